@@ -111,7 +111,12 @@ stamp="$prefix/.korvane-built"
 say() { echo "qt-windows: $*" >&2; }
 
 # Unpacks the packed kit of this very name when its checksum holds; fails,
-# leaving nothing behind, when there is none or it does not match.
+# leaving nothing behind, when there is none or it does not match. The kit is
+# unpacked beside the cache into a folder of its own, checked, and only then
+# moved into place in one rename, so a tar cut short (a full disk) or a failed
+# rewrite never leaves a kit with its stamp for a later run to trust. Every
+# step is checked by hand: the callers run this inside `if`/`||`, where
+# `set -e` does not hold.
 unpack_shared_kit() {
   local name archive packed_prefix staging
   name=$(basename "$prefix")
@@ -122,20 +127,28 @@ unpack_shared_kit() {
   (cd "$shared_kit" && grep " $name.tar.xz\$" SHA256SUMS | sha256sum --quiet -c - >&2) ||
     { say "$archive does not match its SHA256SUMS; not unpacking it"; return 1; }
   say "unpacking $archive into $cache"
-  mkdir -p "$cache"
-  staging=$(mktemp -d "$cache/unpack-XXXXXX")
-  tar -C "$staging" -xJf "$archive"
-  [[ -f "$staging/$name/.korvane-built" ]] || { rm -rf "$staging"; return 1; }
+  mkdir -p "$cache" || return 1
+  staging=$(mktemp -d "$cache/unpack-XXXXXX") || return 1
+  abandon() { say "$1; the kit is not unpacked"; rm -rf "$staging"; }
+  tar -C "$staging" -xJf "$archive" ||
+    { abandon "$archive did not unpack whole"; return 1; }
+  [[ -f "$staging/$name/.korvane-built" && -f "$staging/$name/lib/cmake/Qt6/qt.toolchain.cmake" ]] ||
+    { abandon "$archive holds no finished kit named $name"; return 1; }
   packed_prefix=$(sed -n 's|^set(__qt_initially_configured_toolchain_file "\(.*\)/mingw-w64.toolchain.cmake")$|\1|p' \
-                    "$staging/$name/lib/cmake/Qt6/qt.toolchain.cmake")
+                    "$staging/$name/lib/cmake/Qt6/qt.toolchain.cmake") ||
+    { abandon "the kit's toolchain file could not be read"; return 1; }
   if [[ -n "$packed_prefix" && "$packed_prefix" != "$prefix" ]]; then
-    grep -rlIF "$packed_prefix" "$staging/$name" | while read -r file; do
-      sed -i "s|$packed_prefix|$prefix|g" "$file"
-    done
+    local file
+    while read -r file; do
+      sed -i "s|$packed_prefix|$prefix|g" "$file" ||
+        { abandon "$file could not be pointed at $prefix"; return 1; }
+    done < <(grep -rlIF "$packed_prefix" "$staging/$name")
+    ! grep -rqIF "$packed_prefix" "$staging/$name" ||
+      { abandon "the kit still names $packed_prefix"; return 1; }
   fi
-  rm -rf "$prefix"
-  mv "$staging/$name" "$prefix"
-  rmdir "$staging"
+  rm -rf "$prefix" || { abandon "the old $prefix could not be removed"; return 1; }
+  mv "$staging/$name" "$prefix" || { abandon "the kit could not be moved to $prefix"; return 1; }
+  rmdir "$staging" || true
 }
 
 case "${1:-}" in

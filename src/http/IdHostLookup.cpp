@@ -5,6 +5,7 @@
 #include "IdStack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,9 @@ namespace korvane::http {
 namespace {
 
 std::mutex GReplacementLock;
+// Trivially destroyed, so a helper still running at exit may count down
+// after the static destructors have run.
+std::atomic<int> GOutstanding{0};
 std::shared_ptr<const TIdHostLookup::TResolver> GReplacement;
 
 std::shared_ptr<const TIdHostLookup::TResolver> Replacement() {
@@ -41,6 +45,7 @@ std::string TIdHostLookup::Resolve(const std::string& host, int limit, const TRe
         Clock::now() + std::chrono::milliseconds(limited ? limit : 0);
     const std::shared_ptr<const TResolver> replacement = Replacement();
     auto shared = std::make_shared<TShared>();
+    GOutstanding.fetch_add(1);
     try {
         std::thread([shared, host, resolve = replacement ? *replacement : resolver] {
             TAnswer answer;
@@ -49,12 +54,14 @@ std::string TIdHostLookup::Resolve(const std::string& host, int limit, const TRe
             } catch (...) {
                 answer.Error = Id_WSANO_RECOVERY;
             }
+            GOutstanding.fetch_sub(1);
             const std::lock_guard lock(shared->Lock);
             shared->Answer = std::move(answer);
             shared->Done = true;
             shared->Answered.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        GOutstanding.fetch_sub(1);
         TIdStack::RaiseSocketError(Id_WSAENOBUFS);
     }
     const TIdAbortSignal* abort = TIdAbortScope::Current();
@@ -74,6 +81,10 @@ std::string TIdHostLookup::Resolve(const std::string& host, int limit, const TRe
     if (shared->Answer.Error != 0)
         TIdStack::RaiseSocketError(shared->Answer.Error);
     return shared->Answer.Address;
+}
+
+int TIdHostLookup::Outstanding() {
+    return GOutstanding.load();
 }
 
 TIdHostLookup::TReplacement::TReplacement(TResolver resolver) {

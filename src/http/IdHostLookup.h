@@ -34,6 +34,11 @@ public:
     // signal is raised, EIdSocketError when the resolver fails.
     static std::string Resolve(const std::string& host, int limit, const TResolver& resolver);
 
+    // How many resolver calls have not returned yet, the ones left behind
+    // included. While one is inside the system's resolver, the socket
+    // library must not be torn down under it.
+    static int Outstanding();
+
     // Puts another resolver in place of the system's for every lookup of the
     // process while it lives: a resolver that never answers, for tests.
     class TReplacement {

@@ -92,6 +92,10 @@ bool TIdStack::Exists() {
     return GStack != nullptr;
 }
 
+bool TIdStack::MayCleanUpLibrary() {
+    return TIdHostLookup::Outstanding() == 0;
+}
+
 bool TIdStack::ParseAddress(std::string_view text, std::uint32_t& networkOrder) {
     if (text.empty()) {
         networkOrder = htonl(INADDR_ANY);

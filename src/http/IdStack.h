@@ -92,6 +92,9 @@ public:
 
     // Whether a service exists now (for tests of the lifetime).
     static bool Exists();
+    // Whether the platform's socket library may be cleaned up at exit: not
+    // while a lookup left behind is still inside the system's resolver.
+    static bool MayCleanUpLibrary();
 
     // "LOCALHOST" and dotted quads need no lookup; anything else is resolved
     // to the first IPv4 address of the system resolver's answer, within limit

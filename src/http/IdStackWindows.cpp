@@ -25,8 +25,15 @@ int Length(std::size_t len) {
 }
 
 // Cleans the library up at exit; exists only once the start-up succeeded.
+// A lookup left behind when its limit passed may still be inside the
+// resolver as the program ends (the window closed while a name server kept
+// silent): cleaning up under it would pull the library out from under a
+// running call. The system reclaims it with the process anyway.
 struct TLibraryCleanup {
-    ~TLibraryCleanup() { ::WSACleanup(); }
+    ~TLibraryCleanup() {
+        if (TIdStack::MayCleanUpLibrary())
+            ::WSACleanup();
+    }
 };
 
 void CloseQuietly(SOCKET s) {

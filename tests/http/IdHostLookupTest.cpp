@@ -128,4 +128,30 @@ TEST(IdHostLookup, ALateAnswerConnectsAndAFailureIsReported) {
     server.Stop();
 }
 
+// A lookup left behind at its limit may still be inside the resolver when
+// the program ends: the socket library stays until it returns, so the exit
+// never pulls it out from under the call.
+TEST(IdHostLookup, ALookupLeftBehindKeepsTheSocketLibraryUntilItReturns) {
+    const auto settled = [](int outstanding) {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (TIdHostLookup::Outstanding() != outstanding && Clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(10));
+        return TIdHostLookup::Outstanding() == outstanding;
+    };
+    ASSERT_TRUE(settled(0)) << "lookups of earlier tests still outstanding";
+    EXPECT_TRUE(TIdStack::MayCleanUpLibrary());
+    {
+        const SilentResolver silent;
+        const auto never = [](const std::string&) {
+            return TIdHostLookup::TAnswer{"127.0.0.1", 0};
+        };
+        EXPECT_THROW(TIdHostLookup::Resolve("silent.korvane.test", 50, never), EIdLookupTimeout);
+        EXPECT_EQ(TIdHostLookup::Outstanding(), 1);
+        EXPECT_FALSE(TIdStack::MayCleanUpLibrary());
+    }
+    // The name server answers at last (the silent resolver is gone).
+    EXPECT_TRUE(settled(0));
+    EXPECT_TRUE(TIdStack::MayCleanUpLibrary());
+}
+
 } // namespace
