@@ -18,8 +18,11 @@ using korvane::test::LoopbackServer;
 namespace {
 
 // Runs fetch on a thread inside an abort scope, raises the signal once the
-// fetch is under way, and hands back the error class's message.
-std::string AbortedFetch(const std::string& url, std::string& body) {
+// fetch is under way (and, when given, once underWay is ready: what the
+// server sent has had its moment to arrive), and hands back the error class's
+// message.
+std::string AbortedFetch(const std::string& url, std::string& body,
+                         std::shared_future<void> underWay = {}) {
     auto signal = std::make_shared<TIdAbortSignal>();
     auto result = std::async(std::launch::async, [&] {
         const TIdAbortScope scope(signal);
@@ -32,6 +35,9 @@ std::string AbortedFetch(const std::string& url, std::string& body) {
         }
         return std::string("no error");
     });
+    if (underWay.valid()) {
+        EXPECT_EQ(underWay.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     signal->Raise();
     // Far below the 10-second limits the fetch would otherwise wait out.
@@ -40,14 +46,18 @@ std::string AbortedFetch(const std::string& url, std::string& body) {
 }
 
 TEST(IdAbortSignal, EndsAWaitForDataAndKeepsWhatArrived) {
+    // Raised only after the part was sent: on a busy machine the fetch may
+    // not have connected within the first moment.
+    std::promise<void> sent;
     LoopbackServer server;
-    server.Start({[](LoopbackPeer& peer) {
+    server.Start({[&sent](LoopbackPeer& peer) {
         peer.ReadRequestHead();
         peer.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+        sent.set_value();
         peer.WaitForClientClose();
     }});
     std::string body;
-    EXPECT_EQ(AbortedFetch(server.Url("/"), body), "Disconnected.");
+    EXPECT_EQ(AbortedFetch(server.Url("/"), body, sent.get_future().share()), "Disconnected.");
     EXPECT_EQ(body, "partial");
 }
 
