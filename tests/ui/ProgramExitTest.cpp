@@ -55,12 +55,12 @@ TEST(ProgramExitTest, ClosingTheWindowEndsTheProcessWhateverTheNetworkDoes) {
         QByteArray out;
         QElapsedTimer reach;
         reach.start();
-        while (!out.contains("closing\n") && reach.elapsed() < kReachLimitMs &&
+        while (!out.contains("closing") && reach.elapsed() < kReachLimitMs &&
                process.state() == QProcess::Running) {
             process.waitForReadyRead(100);
             out += process.readAllStandardOutput();
         }
-        if (!out.contains("closing\n")) {
+        if (!out.contains("closing")) {
             process.kill();
             process.waitForFinished(kEndLimitMs);
             ADD_FAILURE() << "the window was never closed; the probe printed: "
