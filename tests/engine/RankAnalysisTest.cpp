@@ -143,7 +143,7 @@ TEST_F(RankAnalysisTest, ItemsPastACutSalesListingAreNotDemoted) {
     Listed("tie", 3);
     ListedUnread("unread");
     Listed("low", 1);
-    Listed("", 0); // no id: demoted whatever its sales
+    Listed("", 0); // no id: never demoted, whatever its sales
     for (const char* id : {"a", "b", "c"})
         InSalesOrder(id);
     struct Case {
@@ -155,22 +155,22 @@ TEST_F(RankAnalysisTest, ItemsPastACutSalesListingAreNotDemoted) {
     };
     const Case cases[] = {
         // An item without a figure follows those with one.
-        {"read whole", {}, {"gone", "tie", "low", "", "best", "unread"}, 0, 0},
+        {"read whole", {}, {"gone", "tie", "low", "best", "unread"}, 0, 0},
         {"cut at the sales of a listed item, ties excused",
          {true, true, 3},
-         {"gone", "", "best", "unread"},
+         {"gone", "best", "unread"},
          2,
          3},
         // The cut is the sales listing's own end, not any item both share.
         {"cut below every shared item",
          {true, true, 2},
-         {"gone", "tie", "", "best", "unread"},
+         {"gone", "tie", "best", "unread"},
          1,
          2},
-        {"cut above an item left out", {true, true, 8}, {"", "best", "unread"}, 3, 8},
+        {"cut above an item left out", {true, true, 8}, {"best", "unread"}, 3, 8},
         {"cut without a figure on the last page",
          {true, true, std::nullopt},
-         {"gone", "tie", "low", "", "best", "unread"},
+         {"gone", "tie", "low", "best", "unread"},
          0,
          0},
     };
@@ -364,7 +364,7 @@ TEST_F(RankAnalysisTest, VerdictsForSalesRanksUpToTen) {
 
 TEST_F(RankAnalysisTest, DuplicateAndEmptyIds) {
     Listed("dup", 50); // demoted twice over
-    Listed("", 40);    // an empty id is always demoted...
+    Listed("", 40);    // an empty id cannot be looked for: never demoted...
     Listed("keep", 30);
     Listed("dup", 20);
     Listed("keep", 10); // ...listed twice in both passes: ranked twice
@@ -376,17 +376,20 @@ TEST_F(RankAnalysisTest, DuplicateAndEmptyIds) {
 
     Analyse();
 
-    const Table demotedRows = {
-        {"1", "tdup", "50", "pdup", "dup"},      {"2", "t", "40", "p", ""},
-        {"3", "tdup", "20", "pdup", "dup"},      {"4", "tKeep", "5", "pKeep", "Keep"},
-        {"5", "tkeep ", "4", "pkeep ", "keep "}, EmptyRow(sgData2)};
+    const Table demotedRows = {{"1", "tdup", "50", "pdup", "dup"},
+                               {"2", "tdup", "20", "pdup", "dup"},
+                               {"3", "tKeep", "5", "pKeep", "Keep"},
+                               {"4", "tkeep ", "4", "pkeep ", "keep "},
+                               EmptyRow(sgData2)};
     EXPECT_EQ(Rows(sgData2), demotedRows);
-    // Both "keep" rows are ranked; the demoted items still held sales ranks 1
-    // and 2, so only these two verdicts appear.
+    // Both "keep" rows are ranked, and the item without an id with its own
+    // mark; the demoted items still held sales rank 1, so only these
+    // verdicts appear.
     const std::string normal = Gbk("重要宝贝权值正常");
     const Table rankingRows = {
-        {"1", "tkeep", "30", "pkeep", "3", "3", "0", normal, "keep"},
-        {"2", "tkeep", "10", "pkeep", "5", "5", "0", normal, "keep"},
+        {"1", "t", "40", "p", "2", "2", "0", Gbk("无法读取宝贝ID"), ""},
+        {"2", "tkeep", "30", "pkeep", "3", "3", "0", normal, "keep"},
+        {"3", "tkeep", "10", "pkeep", "5", "5", "0", normal, "keep"},
         EmptyRow(sgData3),
     };
     EXPECT_EQ(Rows(sgData3), rankingRows);
