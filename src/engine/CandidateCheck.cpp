@@ -125,17 +125,18 @@ TConfirmationOutcome TCandidateCheck::Run(const TRereadPage& reread,
                 ++outcome.Cleared;
                 found.push_back({candidate.Item->ID, std::string(it->second)});
             }
-        // Whether it holds what the pass read there: the same items, in
-        // whatever order ties come.
+        // Whether it holds what the pass read there, in whatever order ties
+        // come: every item read there then, and besides only items the pass
+        // never read (one found again, or one listed since).
         const auto index = static_cast<std::size_t>(page - 1);
         const std::vector<std::string> none;
         const std::vector<std::string>& before =
             index < Sales.PageIds.size() ? Sales.PageIds[index] : none;
-        const int pageItems = index < Sales.PageItems.size() ? Sales.PageItems[index] : 0;
-        const std::unordered_set<std::string_view> held(before.begin(), before.end());
-        bool same = static_cast<int>(pieces.size()) == pageItems && titles.size() == held.size();
-        for (const std::string_view id : held)
-            same = same && titles.contains(id);
+        bool same = std::all_of(before.begin(), before.end(),
+                                [&titles](const std::string& id) { return titles.contains(id); });
+        for (const auto& [id, title] : titles)
+            same = same && (Sales.Figures.find(std::string(id)) == Sales.Figures.end() ||
+                            std::find(before.begin(), before.end(), id) != before.end());
         if (same)
             heldStill.insert(page);
         else

@@ -81,6 +81,7 @@ struct Outcome {
     std::vector<std::string> Demoted;
     std::vector<std::string> Unconfirmed; // ranked with the verdict that says so
     int Fetches = 0;
+    std::size_t Items = 0; // of the default listing, as the window holds them
 };
 
 Outcome RunAgainst(MovingMarketplace& marketplace) {
@@ -103,6 +104,7 @@ Outcome RunAgainst(MovingMarketplace& marketplace) {
     if (!outcome.Report.MakesComparison())
         return outcome;
     AnalyseRanks(lists, sgData2, sgData3, outcome.Report.Coverage());
+    outcome.Items = lists.DefaultList.size();
     for (std::int32_t r = 1; r < sgData2.RowCount(); ++r)
         if (!sgData2.Cell(demoted::kId, r).empty())
             outcome.Demoted.push_back(sgData2.Cell(demoted::kId, r));
@@ -129,8 +131,22 @@ TEST(CandidateCheck, ListingsThatMoveWhileRead) {
     // A listing that shows one item twice without moving.
     Listing twice = listed;
     twice.insert(twice.begin() + 50, twice[20]);
+    Listing defaultTwice = shop;
+    defaultTwice.insert(defaultTwice.begin() + 50, defaultTwice[20]);
     Listing unreadableMover = defaultAfterUp;
     unreadableMover[9].SalesText = "1.2万";
+    // i3 sells out after page 1 is read: i42 slides onto page 1 unread.
+    const Listing takenDown = Without(listed, "i3");
+    // A new item, no sales yet, listed once the sales pass is over.
+    Listing withNew = listed;
+    withNew.push_back(MakeItem("n", "new", "1.00", "0"));
+    Listing defaultWithNew = shop;
+    defaultWithNew.insert(defaultWithNew.begin() + 3, withNew.back());
+    // i50's address carries no id, in both listings.
+    Listing noIdListed = listed;
+    Listing noIdShop = shop;
+    noIdListed[50].Id.clear();
+    noIdShop[50].Id.clear();
 
     struct Case {
         const char* name;
@@ -140,48 +156,63 @@ TEST(CandidateCheck, ListingsThatMoveWhileRead) {
         int stopAt;
         std::vector<std::string> demoted, unconfirmed;
         int cleared, fetches;
-        bool uncertain;
+        bool uncertain, complete;
+        std::size_t items = 100; // one row per item of the default listing
     };
     const std::vector<Case> cases = {
-        // Nothing read twice: nothing was missed, and nothing is read again.
-        {"still listing", shop, {{1, listed}}, {}, 0, {"i90"}, {}, 0, 6, false},
-        // Found again where its new figure stands (page 1): only moved. As
-        // many found as were missed, so i90 needs no look.
-        {"moved up", defaultAfterUp, {{1, listed}, {2, upMove}}, {}, 0, {"i90"}, {}, 1, 7, false},
+        // Still: the one page where its figure stands is read again, holds
+        // still, and lacks it.
+        {"still listing", shop, {{1, listed}}, {}, 0, {"i90"}, {}, 0, 7, false, true},
+        // Found again where its new figure stands (page 1): only moved. The
+        // listing moved, so i90's absence proves nothing any more.
+        {"moved up",
+         defaultAfterUp,
+         {{1, listed}, {2, upMove}},
+         {},
+         0,
+         {},
+         {"i90"},
+         1,
+         8,
+         true,
+         false},
         // The slipped item stands between pages 1 and 2: found on page 1.
         {"moved down",
          defaultAfterDown,
          {{1, listed}, {2, downMove}},
          {},
          0,
-         {"i90"},
          {},
+         {"i90"},
          1,
-         7,
+         9,
+         true,
          false},
         // Not where its figure stands when looked for: no reader can tell
-        // that from a demotion, and the result says it is uncertain.
+        // that from a demotion, so neither is accused.
         {"moved again while looked for",
          defaultAfterUp,
          {{1, listed}, {2, upMove}, {7, movedAgain}},
          {},
          0,
-         {"i60", "i90"},
          {},
+         {"i60", "i90"},
          0,
          8,
-         true},
+         true,
+         false},
         // Page 1 cannot be read again: i60 is neither found nor confirmed.
         {"page read again fails",
          defaultAfterUp,
          {{1, listed}, {2, upMove}},
          {7},
          0,
-         {"i90"},
-         {"i60"},
+         {},
+         {"i60", "i90"},
          0,
          8,
-         true},
+         true,
+         false},
         {"stopped while looking",
          defaultAfterUp,
          {{1, listed}, {2, upMove}},
@@ -191,21 +222,66 @@ TEST(CandidateCheck, ListingsThatMoveWhileRead) {
          {"i60", "i90"},
          0,
          7,
-         true},
+         true,
+         false},
         // Nothing says where to look for an item whose figure cannot be read.
         {"unreadable figure of the item missed",
          unreadableMover,
          {{1, listed}, {2, upMove}},
          {},
          0,
-         {"i90"},
-         {"i60"},
+         {},
+         {"i60", "i90"},
          0,
          7,
-         true},
-        // Read twice without moving looks the same as a move: i90 is not
-        // found where it would stand, and the result cannot be sure of it.
-        {"an item listed twice", shop, {{1, twice}}, {}, 0, {"i90"}, {}, 0, 7, true},
+         true,
+         false},
+        // Read twice without moving looks the same as a move.
+        {"an item listed twice", shop, {{1, twice}}, {}, 0, {}, {"i90"}, 0, 7, true, false},
+        // The slid item is found on page 1; page 1 lost i3, so i90 stays
+        // unsettled, and the default listing never showed i3: named, not
+        // complete.
+        {"an item taken down after page 1",
+         Without(shop, "i3"),
+         {{1, listed}, {2, takenDown}},
+         {},
+         0,
+         {},
+         {"i90"},
+         1,
+         9,
+         true,
+         false,
+         99},
+        // The new item stands at the end of the sales listing: found there,
+        // and page 3 holds all it held, so i90 is demoted.
+        {"an item listed after the sales pass",
+         defaultWithNew,
+         {{1, listed}, {4, withNew}},
+         {},
+         0,
+         {"i90"},
+         {},
+         1,
+         7,
+         false,
+         true,
+         101},
+        // Never accused, marked apart; the result cannot be complete.
+        {"an item without id", noIdShop, {{1, noIdListed}}, {}, 0, {"i90"}, {}, 0, 7, false, false},
+        // One row for the item the default listing shows twice; the listing
+        // was seen moving, so the result is not complete.
+        {"the default listing shows an item twice",
+         defaultTwice,
+         {{1, listed}},
+         {},
+         0,
+         {"i90"},
+         {},
+         0,
+         7,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +297,38 @@ TEST(CandidateCheck, ListingsThatMoveWhileRead) {
         EXPECT_EQ(outcome.Report.Confirmation.Cleared, c.cleared);
         EXPECT_EQ(outcome.Fetches, c.fetches);
         EXPECT_EQ(outcome.Report.Uncertain(), c.uncertain);
-        EXPECT_EQ(outcome.Report.Complete(), !c.uncertain);
+        EXPECT_EQ(outcome.Report.Complete(), c.complete);
+        EXPECT_EQ(outcome.Items, c.items);
+    }
+}
+
+// The second look's budget: each sales page read again at most once, so a
+// 100-page listing holding still with an item left out on every page settles
+// every one; nothing is read again when nothing is left out.
+TEST(CandidateCheck, EverySalesPageAtMostOnce) {
+    Listing shop;
+    for (int i = 0; i < 4200; ++i)
+        shop.push_back(MakeItem("i" + std::to_string(i), "t", "1.00", std::to_string(90000 - 10 * i)));
+    Listing listed;
+    std::vector<std::string> hidden;
+    for (std::size_t i = 0; i < shop.size(); ++i)
+        if (i % 40 == 7)
+            hidden.push_back(shop[i].Id);
+        else
+            listed.push_back(shop[i]);
+    for (const bool anyLeftOut : {true, false}) {
+        SCOPED_TRACE(anyLeftOut ? "items left out" : "nothing left out");
+        MovingMarketplace marketplace;
+        marketplace.Default = shop;
+        marketplace.SalesFrom = {{1, anyLeftOut ? listed : shop}};
+        const Outcome outcome = RunAgainst(marketplace);
+        const int salesPages = anyLeftOut ? 98 : 100;
+        // Every page but the last, where no left-out figure stands.
+        EXPECT_EQ(outcome.Report.Confirmation.PagesReread, anyLeftOut ? salesPages - 1 : 0);
+        EXPECT_EQ(outcome.Fetches, salesPages + 100 + outcome.Report.Confirmation.PagesReread);
+        EXPECT_THAT(outcome.Demoted,
+                    UnorderedElementsAreArray(anyLeftOut ? hidden : std::vector<std::string>{}));
+        EXPECT_TRUE(outcome.Unconfirmed.empty());
     }
 }
 

@@ -58,6 +58,10 @@ std::string_view ViolationName(ViolationKind kind) {
 }
 
 bool SalesMovedAsServed(const MarketLog& log) {
+    // An item shown without its id leaves no trace a reader can follow.
+    std::set<std::string> withoutId;
+    for (const auto& [title, id] : log.TitleOfNoId)
+        withoutId.insert(id);
     std::map<int, std::vector<std::string>> firstRead;
     std::set<std::string> seen;
     int lastSalesPage = 0;
@@ -69,7 +73,7 @@ bool SalesMovedAsServed(const MarketLog& log) {
             continue;
         if (page.Of == Phase::Sales) {
             for (const std::string& id : page.Ids)
-                if (!seen.insert(id).second)
+                if (!withoutId.contains(id) && !seen.insert(id).second)
                     return true;
             if (page.Page < lastSalesPage && page.Ids.size() < kPerPage)
                 return true;
@@ -78,12 +82,20 @@ bool SalesMovedAsServed(const MarketLog& log) {
             const auto it = firstRead.find(page.Page);
             if (it == firstRead.end())
                 continue;
-            std::vector<std::string> before = it->second;
-            std::vector<std::string> now = page.Ids;
-            std::sort(before.begin(), before.end());
-            std::sort(now.begin(), now.end());
-            if (before != now)
-                return true;
+            // Every item it served then, and besides only items the sales
+            // pass never served.
+            std::set<std::string> now(page.Ids.begin(), page.Ids.end());
+            std::set<std::string> before(it->second.begin(), it->second.end());
+            for (const std::string& id : withoutId) {
+                now.erase(id);
+                before.erase(id);
+            }
+            for (const std::string& id : before)
+                if (!now.contains(id))
+                    return true;
+            for (const std::string& id : now)
+                if (seen.contains(id) && !before.contains(id))
+                    return true;
         }
     }
     return false;

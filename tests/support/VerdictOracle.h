@@ -51,7 +51,8 @@ OracleFindings JudgeRun(const ShopPlan& plan, const MarketLog& log, const RunOut
 
 // The served sales pages show the listing moving: an item served twice in
 // the sales pass, a page before the last short of the page size, or a page
-// asked for again that served other items than the first time.
+// asked for again that no longer served an item it served the first time,
+// or now served one the pass had served elsewhere.
 bool SalesMovedAsServed(const MarketLog& log);
 
 } // namespace korvane::test
