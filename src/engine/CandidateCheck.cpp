@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 
 namespace korvane {
@@ -26,13 +27,16 @@ TCandidateCheck::TCandidateCheck(const TSalesPassRecord& sales, const TDefaultPa
                                  const TRunReport& passes)
     : Sales(sales), Defaults(defaults), Passes(passes) {}
 
-int TCandidateCheck::ShortPages(const std::vector<int>& pageItems, int lastPage) {
-    int pages = 0;
-    for (int page = 1; page < lastPage && page <= static_cast<int>(pageItems.size()); ++page) {
-        const int items = pageItems[static_cast<std::size_t>(page - 1)];
-        pages += items > 0 && items < kItemsPerListingPage ? 1 : 0;
-    }
-    return pages;
+std::pair<int, int> TCandidateCheck::ShortPages(const std::vector<int>& pageItems) {
+    // The listing's own page size: the most any of its pages held.
+    const int size = pageItems.empty() ? 0 : *std::max_element(pageItems.begin(), pageItems.end());
+    std::pair<int, int> pagesAndShortfall{0, 0};
+    for (std::size_t page = 0; page + 1 < pageItems.size(); ++page)
+        if (pageItems[page] > 0 && pageItems[page] < size) {
+            ++pagesAndShortfall.first;
+            pagesAndShortfall.second += size - pageItems[page];
+        }
+    return pagesAndShortfall;
 }
 
 std::vector<int> TCandidateCheck::PagesOf(std::int32_t sales) const {
@@ -85,13 +89,11 @@ TConfirmationOutcome TCandidateCheck::Run(const TRereadPage& reread,
     outcome.Candidates = static_cast<int>(candidates.size());
     if (candidates.empty())
         return outcome;
-    outcome.ListingMoved =
-        Sales.Duplicates > 0 ||
-        ShortPages(Sales.PageItems, static_cast<int>(Sales.PageItems.size())) > 0;
+    outcome.ListingMoved = Sales.Duplicates > 0 || ShortPages(Sales.PageItems).first > 0;
 
     std::set<int> wanted;
     for (TCandidate& candidate : candidates) {
-        if (candidate.Item->SalesRead)
+        if (candidate.Item->SalesRead && reread)
             candidate.Pages = PagesOf(candidate.Item->Sales);
         wanted.insert(candidate.Pages.begin(), candidate.Pages.end());
     }
@@ -168,24 +170,19 @@ TListingTraces TCandidateCheck::Traces(const TSalesPassRecord& sales,
     TListingTraces traces;
     traces.DefaultDuplicates = defaults.Duplicates;
     traces.WithoutId = defaults.WithoutId;
-    const int lastPage = static_cast<int>(defaults.PageItems.size());
-    for (int page = 1; page < lastPage; ++page) {
-        const int items = defaults.PageItems[static_cast<std::size_t>(page - 1)];
-        if (items > 0 && items < kItemsPerListingPage) {
-            ++traces.DefaultShortPages;
-            traces.DefaultShortfall += kItemsPerListingPage - items;
-        }
-    }
+    std::tie(traces.DefaultShortPages, traces.DefaultShortfall) = ShortPages(defaults.PageItems);
     std::unordered_set<std::string_view> seen;
     for (const TItemInfo& item : defaults.Items)
         seen.insert(item.ID);
-    const bool defaultWhole = passes.Default.ReadWhole() && !passes.DefaultCut();
+    // Both read whole, they list the same shop.
+    const bool bothWhole = passes.Default.ReadWhole() && !passes.DefaultCut() &&
+                           passes.Sales.ReadWhole() && !passes.SalesCut();
     for (const auto& [id, figure] : sales.Figures) {
         if (seen.contains(id))
             continue;
         // The default listing read whole lists the whole shop: an item it
         // never showed moved past it while it was read (or left the shop).
-        traces.DefaultUnseen += defaultWhole ? 1 : 0;
+        traces.DefaultUnseen += bothWhole ? 1 : 0;
         if (figure)
             traces.SalesOnlyFigures.push_back(*figure);
         else

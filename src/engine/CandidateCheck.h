@@ -62,7 +62,8 @@ public:
     std::vector<int> PagesOf(std::int32_t sales) const;
 
     // The look itself; the records of the items found again are added to
-    // found (they belong to the sales listing).
+    // found (they belong to the sales listing). Without reread nothing is
+    // read again and no item is settled.
     TConfirmationOutcome Run(const TRereadPage& reread, std::vector<TItemRecordInfo>& found) const;
 
     // What the two listings show of each other: a default listing seen
@@ -71,9 +72,10 @@ public:
                                  const TRunReport& passes);
 
 private:
-    // Pages before the last with fewer items than the page size: the
+    // Pages before the last with fewer items than the listing's own page
+    // size (the most any of its pages held), and how many fewer in all: the
     // listing moved, or left items out of every page.
-    static int ShortPages(const std::vector<int>& pageItems, int lastPage);
+    static std::pair<int, int> ShortPages(const std::vector<int>& pageItems);
 
     const TSalesPassRecord& Sales;
     const TDefaultPassRecord& Defaults;

@@ -233,8 +233,10 @@ TConfirmationOutcome TRunThread::ConfirmCandidates() {
     };
     std::vector<TItemRecordInfo> found;
     const TRunReport passes = Report();
-    TConfirmationOutcome outcome =
-        TCandidateCheck(SalesRead, DefaultRead, passes).Run(reread, found);
+    TConfirmationOutcome outcome = TCandidateCheck(SalesRead, DefaultRead, passes)
+                                       .Run(Ops.LookAgain ? TCandidateCheck::TRereadPage(reread)
+                                                          : TCandidateCheck::TRereadPage(),
+                                            found);
     // An item found again is in the sales listing: it only moved.
     if (!found.empty())
         PostToOwner([lists = Ops.Lists, found = std::move(found)]() mutable {

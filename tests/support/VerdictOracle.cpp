@@ -13,8 +13,6 @@ namespace korvane::test {
 
 namespace {
 
-constexpr std::size_t kPerPage = 42;
-
 const std::string& CellOf(const std::vector<std::string>& row, std::int32_t column) {
     static const std::string none;
     return static_cast<std::size_t>(column) < row.size() ? row[static_cast<std::size_t>(column)]
@@ -64,10 +62,14 @@ bool SalesMovedAsServed(const MarketLog& log) {
         withoutId.insert(id);
     std::map<int, std::vector<std::string>> firstRead;
     std::set<std::string> seen;
+    // The listing's own page size: the most any of its pages held.
     int lastSalesPage = 0;
+    std::size_t pageSize = 0;
     for (const ServedPage& page : log.Pages)
-        if (page.Of == Phase::Sales)
+        if (page.Of == Phase::Sales) {
             lastSalesPage = std::max(lastSalesPage, page.Page);
+            pageSize = std::max(pageSize, page.Ids.size());
+        }
     for (const ServedPage& page : log.Pages) {
         if (page.Behaviour != PageBehaviour::Whole || page.PastTheListing)
             continue;
@@ -75,7 +77,7 @@ bool SalesMovedAsServed(const MarketLog& log) {
             for (const std::string& id : page.Ids)
                 if (!withoutId.contains(id) && !seen.insert(id).second)
                     return true;
-            if (page.Page < lastSalesPage && page.Ids.size() < kPerPage)
+            if (page.Page < lastSalesPage && !page.Ids.empty() && page.Ids.size() < pageSize)
                 return true;
             firstRead[page.Page] = page.Ids;
         } else if (page.Of == Phase::Reread) {

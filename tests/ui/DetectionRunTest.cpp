@@ -52,11 +52,13 @@ TEST_F(DetectionRunTest, WorkedExample) {
               (std::vector<std::string>{"4", "X", "5", "3.00", "3", "3", "0", normal, "103"}));
     EXPECT_EQ(Row(Form->Grid3(), 5), std::vector<std::string>(9));
     EXPECT_EQ(StatusText(), "探测完成：卖家“shop”共5件宝贝，降权宝贝1件，重要宝贝被隐性降权1件。");
-    // One page per pass, the nick in both.
+    // One page per pass, the nick in both; then Y, left out, is looked for
+    // again on the sales page where its figure would stand.
     const auto requests = Marketplace.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[0].find("sort=biz30day&nick=shop&"), std::string::npos);
     EXPECT_NE(requests[1].find("sort=coefp&nick=shop&"), std::string::npos);
+    EXPECT_EQ(requests[2], requests[0]);
 }
 
 // A shop of several pages: ties in sales, an item listed twice in the
@@ -81,14 +83,23 @@ TEST_F(DetectionRunTest, ShopOfSeveralPages) {
                         FixtureMarketplace::ShopPages(defaultOrder));
     Run(QString::fromUtf8("小店 a-1"));
 
-    const ExpectedTables expected(salesOrder, defaultOrder);
+    // The item listed twice is one item, at its first place; the listing
+    // was seen moving, so one item more than those read may stand anywhere.
+    std::vector<FixtureItem> shown = defaultOrder;
+    shown.erase(shown.begin() + 50);
+    TListingCoverage coverage;
+    coverage.UnknownItems = 1;
+    const ExpectedTables expected(salesOrder, shown, coverage);
     ExpectSameCells(Form->Grid1(), expected.Data1, "sgData1");
     ExpectSameCells(Form->Grid2(), expected.Data2, "sgData2");
     ExpectSameCells(Form->Grid3(), expected.Data3, "sgData3");
     EXPECT_GT(Form->Grid2().RowCount(), 3);
-    // Three pages a pass; the nick went out as GBK.
+    EXPECT_TRUE(StatusText().starts_with("结果不完整：默认排序在读取时有变动")) << StatusText();
+    // Three pages a pass, then the sales pages where the items left out
+    // would stand; the nick went out as GBK.
     const auto requests = Marketplace.Requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_GE(requests.size(), 7u);
+    ASSERT_LE(requests.size(), 9u);
     EXPECT_NE(requests[4].find("s=42&sort=coefp&nick=%D0%A1%B5%EA%20a%2D1&"), std::string::npos);
 }
 
