@@ -238,8 +238,9 @@ QString DefaultMovedText(const TListingTraces& traces, bool lead) {
         what << Text("%1件销量排序中的宝贝没有读到").arg(CountText(traces.DefaultUnseen));
     if (traces.DefaultShortPages > 0)
         what << Text("%1页的宝贝比其他页少").arg(traces.DefaultShortPages);
-    return (lead ? Text("结果不完整：") : QString()) +
-           Text("默认排序在读取时有变动（%1），排名可能不准。").arg(what.join(Text("，")));
+    // The detail after the lead, which must fit the status bar.
+    return (lead ? Text("结果不完整：默认排序在读取时有变动。") : Text("默认排序在读取时有变动："))
+        + Text("%1，排名可能不准。").arg(what.join(Text("，")));
 }
 
 // Items whose address carries no id cannot be looked for in the sales

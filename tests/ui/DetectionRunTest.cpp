@@ -439,7 +439,7 @@ TEST_F(VerdictTruthTest, ItemTakenDownSlidesTheNextOntoAReadPage) {
     Marketplace.MoveSalesListingAfter(1, FixtureMarketplace::ShopPages(after));
     Run();
     EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
-    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动（1件销量排序中的宝贝没有读到），"
+    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动。1件销量排序中的宝贝没有读到，"
                             "排名可能不准。已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
                             "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
 }
@@ -514,7 +514,7 @@ TEST_F(VerdictTruthTest, DefaultListingShowingAnItemTwiceIsOneItemAndNamed) {
     Run();
     EXPECT_EQ(Form->Grid1().RowCount(), 100 + 2);
     EXPECT_EQ(Form->Grid3().RowCount(), 100 + 2);
-    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动（1件宝贝读到两次（只算一次）），"
+    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
                             "排名可能不准。已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。");
 }
 
