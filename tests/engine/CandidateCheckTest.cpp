@@ -350,3 +350,99 @@ TEST(CandidateCheck, ListingsThatDisagreeAreNotCompared) {
 }
 
 } // namespace
+
+namespace {
+
+// The check on its own: a sales pass of three pages of ids p<page>_<n>
+// selling 300 - 10 * page - n, and a default listing that adds one item
+// selling 218 (its figure stands on page 2) the sales pass never read.
+struct CheckAlone {
+    TSalesPassRecord Sales;
+    TDefaultPassRecord Defaults;
+    TRunReport Passes;
+    std::map<int, std::vector<FixtureItem>> Pages;
+
+    CheckAlone() {
+        for (int page = 1; page <= 3; ++page) {
+            std::vector<std::string> ids;
+            for (int n = 0; n < 4; ++n) {
+                const std::string id = "p" + std::to_string(page) + "_" + std::to_string(n);
+                const std::int32_t sales = 300 - 40 * page - n;
+                ids.push_back(id);
+                Sales.Figures[id] = sales;
+                Pages[page].push_back(MakeItem(id, "t", "1.00", std::to_string(sales)));
+                Defaults.Items.push_back({id, "t", "1.00", 0, sales, 0, 0, true});
+            }
+            Sales.NotePage(page, 4, ids, std::pair(300 - 40 * page - 3, 300 - 40 * page));
+        }
+        Defaults.Items.push_back({"left", "t", "1.00", 0, 218, 0, 0, true});
+        for (TPassOutcome* pass : {&Passes.Sales, &Passes.Default}) {
+            pass->End = TPassEnd::EndMarker;
+            pass->LastPage = 3;
+            pass->ItemsFound = 12;
+        }
+    }
+    TConfirmationOutcome Run(std::vector<int>* asked = nullptr) {
+        std::vector<TItemRecordInfo> found;
+        return TCandidateCheck(Sales, Defaults, Passes)
+            .Run(
+                [&](int page, int, int) -> std::optional<std::string> {
+                    if (asked)
+                        asked->push_back(page);
+                    return ListingPageBuilder().AddItems(Pages[page]).Build();
+                },
+                found);
+    }
+};
+
+TEST(CandidateCheckAlone, AnItemIsDemotedOnlyWhereItsPagesHoldStill) {
+    {
+        SCOPED_TRACE("still: the page of its figure read again, and only it");
+        CheckAlone check;
+        std::vector<int> asked;
+        const TConfirmationOutcome outcome = check.Run(&asked);
+        EXPECT_EQ(check.Sales.PageFigures.size(), 3u);
+        EXPECT_EQ(TCandidateCheck(check.Sales, check.Defaults, check.Passes).PagesOf(218),
+                  std::vector<int>({2}));
+        EXPECT_EQ(asked, std::vector<int>({2}));
+        EXPECT_EQ(outcome.ConfirmedByReread, 1);
+        EXPECT_TRUE(outcome.Unconfirmed.empty());
+    }
+    {
+        SCOPED_TRACE("a new item on the page besides what it held: still");
+        CheckAlone check;
+        check.Pages[2].push_back(MakeItem("new", "t", "1.00", "0"));
+        EXPECT_EQ(check.Run().ConfirmedByReread, 1);
+    }
+    {
+        SCOPED_TRACE("an item gone from the page: it moved, nothing is proof");
+        CheckAlone check;
+        check.Pages[2].erase(check.Pages[2].begin());
+        const TConfirmationOutcome outcome = check.Run();
+        EXPECT_TRUE(outcome.ListingMoved);
+        EXPECT_EQ(outcome.Unconfirmed, std::vector<std::string>({"left"}));
+    }
+    {
+        SCOPED_TRACE("an item the pass read twice: it moved");
+        CheckAlone check;
+        check.Sales.Duplicates = 1;
+        EXPECT_EQ(check.Run().Unconfirmed, std::vector<std::string>({"left"}));
+    }
+    {
+        SCOPED_TRACE("a page before the last short of the others");
+        CheckAlone check;
+        check.Sales.PageItems[0] = 3;
+        EXPECT_EQ(check.Run().Unconfirmed, std::vector<std::string>({"left"}));
+    }
+    {
+        SCOPED_TRACE("found on the page of its figure: only moved");
+        CheckAlone check;
+        check.Pages[2].push_back(MakeItem("left", "t", "1.00", "218"));
+        const TConfirmationOutcome outcome = check.Run();
+        EXPECT_EQ(outcome.Cleared, 1);
+        EXPECT_EQ(outcome.ConfirmedByReread, 0);
+        EXPECT_TRUE(outcome.Unconfirmed.empty());
+    }
+}
+
+} // namespace
