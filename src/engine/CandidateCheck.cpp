@@ -27,9 +27,15 @@ TCandidateCheck::TCandidateCheck(const TSalesPassRecord& sales, const TDefaultPa
                                  const TRunReport& passes)
     : Sales(sales), Defaults(defaults), Passes(passes) {}
 
-std::pair<int, int> TCandidateCheck::ShortPages(const std::vector<int>& pageItems) {
-    // The listing's own page size: the most any of its pages held.
-    const int size = pageItems.empty() ? 0 : *std::max_element(pageItems.begin(), pageItems.end());
+int TCandidateCheck::PageSize(const TSalesPassRecord& sales, const TDefaultPassRecord& defaults) {
+    int size = 0;
+    for (const std::vector<int>* pages : {&sales.PageItems, &defaults.PageItems})
+        for (const int items : *pages)
+            size = std::max(size, items);
+    return size;
+}
+
+std::pair<int, int> TCandidateCheck::ShortPages(const std::vector<int>& pageItems, int size) {
     std::pair<int, int> pagesAndShortfall{0, 0};
     for (std::size_t page = 0; page + 1 < pageItems.size(); ++page)
         if (pageItems[page] > 0 && pageItems[page] < size) {
@@ -89,7 +95,8 @@ TConfirmationOutcome TCandidateCheck::Run(const TRereadPage& reread,
     outcome.Candidates = static_cast<int>(candidates.size());
     if (candidates.empty())
         return outcome;
-    outcome.ListingMoved = Sales.Duplicates > 0 || ShortPages(Sales.PageItems).first > 0;
+    outcome.ListingMoved =
+        Sales.Duplicates > 0 || ShortPages(Sales.PageItems, PageSize(Sales, Defaults)).first > 0;
 
     std::set<int> wanted;
     for (TCandidate& candidate : candidates) {
@@ -170,7 +177,8 @@ TListingTraces TCandidateCheck::Traces(const TSalesPassRecord& sales,
     TListingTraces traces;
     traces.DefaultDuplicates = defaults.Duplicates;
     traces.WithoutId = defaults.WithoutId;
-    std::tie(traces.DefaultShortPages, traces.DefaultShortfall) = ShortPages(defaults.PageItems);
+    std::tie(traces.DefaultShortPages, traces.DefaultShortfall) =
+        ShortPages(defaults.PageItems, PageSize(sales, defaults));
     std::unordered_set<std::string_view> seen;
     for (const TItemInfo& item : defaults.Items)
         seen.insert(item.ID);

@@ -72,10 +72,13 @@ public:
                                  const TRunReport& passes);
 
 private:
-    // Pages before the last with fewer items than the listing's own page
-    // size (the most any of its pages held), and how many fewer in all: the
-    // listing moved, or left items out of every page.
-    static std::pair<int, int> ShortPages(const std::vector<int>& pageItems);
+    // The page size the marketplace pages both listings by: the most any of
+    // their pages held (the default listing, hidden items and all, fills its
+    // pages where the sales listing may fall short on each).
+    static int PageSize(const TSalesPassRecord& sales, const TDefaultPassRecord& defaults);
+    // Pages before the last with fewer items than that, and how many fewer
+    // in all: the listing moved, or left items out of every page.
+    static std::pair<int, int> ShortPages(const std::vector<int>& pageItems, int size);
 
     const TSalesPassRecord& Sales;
     const TDefaultPassRecord& Defaults;

@@ -95,6 +95,7 @@ struct Tally {
     std::map<ViolationKind, std::vector<std::uint64_t>> Seeds;
     std::vector<std::string> Examples;
     long Untellable = 0;
+    std::vector<std::uint64_t> UntellableSeeds;
     // Truly hidden items read, and of those shown unsettled, in listings
     // that held still and in those that moved.
     long StillHidden = 0;
@@ -163,6 +164,8 @@ struct Tally {
                   : run.Report.MakesComparison() ? "partial comparison"
                                                  : "no comparison"];
         Untellable += findings.Untellable;
+        if (findings.Untellable > 0 && UntellableSeeds.size() < 5)
+            UntellableSeeds.push_back(plan.Seed);
         (still ? StillHidden : MovingHidden) += findings.HiddenRead;
         (still ? StillUnsettled : MovingUnsettled) += findings.HiddenUnsettled;
         std::map<ViolationKind, bool> once;
@@ -220,7 +223,10 @@ TEST(VerdictPropertyTest, GeneratedShopsGetTheVerdictTheirTruthAllows) {
         std::printf("  %-28s %ld\n", kind.c_str(), n);
     for (const auto& [ending, n] : tally.Endings)
         std::printf("  ending %-21s %ld\n", ending.c_str(), n);
-    std::printf("  cases no reader could tell: %ld\n", tally.Untellable);
+    std::printf("  cases no reader could tell: %ld (seeds", tally.Untellable);
+    for (const std::uint64_t seed : tally.UntellableSeeds)
+        std::printf(" %llu", static_cast<unsigned long long>(seed));
+    std::printf(")\n");
     std::printf("  hidden items read, unsettled: still listings %ld of %ld, moving %ld of %ld\n",
                 tally.StillUnsettled, tally.StillHidden, tally.MovingUnsettled,
                 tally.MovingHidden);

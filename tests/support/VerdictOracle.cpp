@@ -62,14 +62,16 @@ bool SalesMovedAsServed(const MarketLog& log) {
         withoutId.insert(id);
     std::map<int, std::vector<std::string>> firstRead;
     std::set<std::string> seen;
-    // The listing's own page size: the most any of its pages held.
-    int lastSalesPage = 0;
+    // The page size both listings are paged by: the most any page served
+    // whole in either pass held.
     std::size_t pageSize = 0;
-    for (const ServedPage& page : log.Pages)
-        if (page.Of == Phase::Sales) {
+    int lastSalesPage = 0;
+    for (const ServedPage& page : log.Pages) {
+        if (page.Of == Phase::Sales)
             lastSalesPage = std::max(lastSalesPage, page.Page);
+        if (page.Of != Phase::Reread && page.Behaviour == PageBehaviour::Whole)
             pageSize = std::max(pageSize, page.Ids.size());
-        }
+    }
     for (const ServedPage& page : log.Pages) {
         if (page.Behaviour != PageBehaviour::Whole || page.PastTheListing)
             continue;
