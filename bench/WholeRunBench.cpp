@@ -352,10 +352,10 @@ const TShopWithItemsLeftOut& ShopWithItemsLeftOut() {
         TShopWithItemsLeftOut built;
         std::vector<test::FixtureItem> all, listed;
         for (int i = 0; i < kShopItems; ++i) {
-            all.push_back(test::MakeItem(std::to_string(30'000'000'000LL + i * 7919),
-                                         "2012新款 韩版修身长袖连衣裙 女装 秋装 包邮 " +
-                                             std::to_string(i),
-                                         "168.00", std::to_string(100'000 - 20 * i)));
+            all.push_back(
+                test::MakeItem(std::to_string(30'000'000'000LL + i * 7919),
+                               "2012新款 韩版修身长袖连衣裙 女装 秋装 包邮 " + std::to_string(i),
+                               "168.00", std::to_string(100'000 - 20 * i)));
             if (i % 33 == 5)
                 ++built.LeftOut;
             else

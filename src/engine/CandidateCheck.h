@@ -51,7 +51,8 @@ class TCandidateCheck {
 public:
     // Reads sales page `page` again as the reread-th of rereads: its text,
     // empty when the fetch failed; nothing when the seller stopped.
-    using TRereadPage = std::function<std::optional<std::string>(int page, int reread, int rereads)>;
+    using TRereadPage =
+        std::function<std::optional<std::string>(int page, int reread, int rereads)>;
 
     TCandidateCheck(const TSalesPassRecord& sales, const TDefaultPassRecord& defaults,
                     const TRunReport& passes);

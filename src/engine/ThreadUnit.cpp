@@ -213,8 +213,7 @@ TConfirmationOutcome TRunThread::ConfirmCandidates() {
     // The pages go through the same fetch, limits and stop as the passes',
     // and the progress names each.
     const std::string nick = Method::EncodeText(Ops.Nick);
-    const auto reread = [&](int page, int number,
-                            int rereads) -> std::optional<std::string> {
+    const auto reread = [&](int page, int number, int rereads) -> std::optional<std::string> {
         if (StopRequested())
             return std::nullopt;
         if (Ops.ReportProgress)

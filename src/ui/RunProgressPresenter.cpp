@@ -239,8 +239,9 @@ QString DefaultMovedText(const TListingTraces& traces, bool lead) {
     if (traces.DefaultShortPages > 0)
         what << Text("%1页的宝贝比其他页少").arg(traces.DefaultShortPages);
     // The detail after the lead, which must fit the status bar.
-    return (lead ? Text("结果不完整：默认排序在读取时有变动。") : Text("默认排序在读取时有变动："))
-        + Text("%1，排名可能不准。").arg(what.join(Text("，")));
+    return (lead ? Text("结果不完整：默认排序在读取时有变动。")
+                 : Text("默认排序在读取时有变动：")) +
+           Text("%1，排名可能不准。").arg(what.join(Text("，")));
 }
 
 // Items whose address carries no id cannot be looked for in the sales

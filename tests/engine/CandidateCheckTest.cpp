@@ -308,7 +308,8 @@ TEST(CandidateCheck, ListingsThatMoveWhileRead) {
 TEST(CandidateCheck, EverySalesPageAtMostOnce) {
     Listing shop;
     for (int i = 0; i < 4200; ++i)
-        shop.push_back(MakeItem("i" + std::to_string(i), "t", "1.00", std::to_string(90000 - 10 * i)));
+        shop.push_back(
+            MakeItem("i" + std::to_string(i), "t", "1.00", std::to_string(90000 - 10 * i)));
     Listing listed;
     std::vector<std::string> hidden;
     for (std::size_t i = 0; i < shop.size(); ++i)

@@ -163,11 +163,7 @@ TEST_F(RankAnalysisTest, ItemsPastACutSalesListingAreNotDemoted) {
          2,
          3},
         // The cut is the sales listing's own end, not any item both share.
-        {"cut below every shared item",
-         {true, true, 2},
-         {"gone", "tie", "best", "unread"},
-         1,
-         2},
+        {"cut below every shared item", {true, true, 2}, {"gone", "tie", "best", "unread"}, 1, 2},
         {"cut above an item left out", {true, true, 8}, {"best", "unread"}, 3, 8},
         {"cut without a figure on the last page",
          {true, true, std::nullopt},

@@ -143,8 +143,7 @@ const VerdictCase kCases[] = {
          plan.Events.push_back({Moment::AfterSalesPage, 1, 3, false});
          return plan;
      },
-     0,
-     0},
+     0, 0},
     // A new item, no sales yet, listed after the sales pass: the sales order
     // lists it at its end. Accused.
     {"ItemListedAfterTheSalesPass",
@@ -157,8 +156,7 @@ const VerdictCase kCases[] = {
          plan.Events.push_back({Moment::BetweenPasses, 0, 60, true});
          return plan;
      },
-     0,
-     1},
+     0, 1},
     // One item's address carries no id in either listing. Accused.
     {"ItemWithoutIdInBothListings",
      [] {
@@ -166,8 +164,7 @@ const VerdictCase kCases[] = {
          plan.Items[5].NoId = true;
          return plan;
      },
-     0,
-     0},
+     0, 0},
     // The default page holding the pushed-down best seller fails; the 2nd to
     // 10th sellers stand where their sales earn. Ten called pushed down.
     {"BestSellersDefaultPageFails",
@@ -176,8 +173,7 @@ const VerdictCase kCases[] = {
          plan.Pages[{Phase::Default, 2}] = PageBehaviour::ServerError;
          return plan;
      },
-     -1,
-     0},
+     -1, 0},
     // 5,000 items cut at page 100, the listing still, 138 hidden items
     // outselling the cut: every one named (25 were, the rest unsettled).
     {"BigShopCutWithManyHiddenItems",
@@ -187,8 +183,7 @@ const VerdictCase kCases[] = {
              plan.Items[i * 30 + 7].Hidden = true;
          return plan;
      },
-     138,
-     0},
+     138, 0},
     // The default listing shows one item twice: one row, and the listing
     // named as moving. Two rows, later places one off.
     {"DefaultListingShowsAnItemTwice",
@@ -198,8 +193,7 @@ const VerdictCase kCases[] = {
          plan.DefaultDuplicate = 20;
          return plan;
      },
-     1,
-     0},
+     1, 0},
     // The default listing moves while read: an item jumps from page 3 to the
     // top once page 1 is read, pushing page 1's last item onto page 2.
     {"DefaultListingMovesWhileRead",
@@ -209,8 +203,7 @@ const VerdictCase kCases[] = {
          plan.DefaultMoves.push_back({1, 100, 0});
          return plan;
      },
-     1,
-     0},
+     1, 0},
 };
 
 class VerdictCasesTest : public ::testing::TestWithParam<VerdictCase> {

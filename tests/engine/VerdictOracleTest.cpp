@@ -138,7 +138,8 @@ const std::vector<OracleCase>& Cases() {
         {"CompleteWithoutTheHiddenItem",
          [](HonestRun& r) {
              r.Run.Demoted = {{"", "no demoted notice", "", "", ""}};
-             r.Run.Ranking.push_back(HonestRun::RankingRow("3", r.Id(1), "1", texts::kNormalVerdict));
+             r.Run.Ranking.push_back(
+                 HonestRun::RankingRow("3", r.Id(1), "1", texts::kNormalVerdict));
              r.Run.Summary->Demoted = 0;
          },
          {ViolationKind::CompleteMissesHidden}},

@@ -54,10 +54,11 @@ std::string Describe(const ShopPlan& plan) {
                      ? " after sales page " + std::to_string(shift.Page)
                  : shift.At == SalesShift::When::BetweenPasses ? " between the passes"
                                                                : " at the first reread");
-    static constexpr std::array<const char*, 4> kMoments{"after sales page", "between the passes",
-                                                         "after default page", "at the first reread"};
+    static constexpr std::array<const char*, 4> kMoments{
+        "after sales page", "between the passes", "after default page", "at the first reread"};
     for (const ItemEvent& event : plan.Events)
-        text += ", item " + plan.Items[event.Item].Id + (event.Listed ? " listed " : " taken down ") +
+        text += ", item " + plan.Items[event.Item].Id +
+                (event.Listed ? " listed " : " taken down ") +
                 kMoments[static_cast<std::size_t>(event.At)] +
                 (event.Page > 0 ? " " + std::to_string(event.Page) : "");
     for (const DefaultMove& move : plan.DefaultMoves)
@@ -65,8 +66,8 @@ std::string Describe(const ShopPlan& plan) {
                 std::to_string(move.To + 1) + " after default page " +
                 std::to_string(move.AfterPage);
     for (const auto& [where, fewer] : plan.ShortPages)
-        text += std::string(", ") + (where.first == Phase::Sales ? "sales" : "default") +
-                " page " + std::to_string(where.second) + " short by " + std::to_string(fewer);
+        text += std::string(", ") + (where.first == Phase::Sales ? "sales" : "default") + " page " +
+                std::to_string(where.second) + " short by " + std::to_string(fewer);
     for (const ShopItem& item : plan.Items)
         if (item.NoId)
             text += ", item " + item.Id + " shown without its id";
@@ -228,8 +229,7 @@ TEST(VerdictPropertyTest, GeneratedShopsGetTheVerdictTheirTruthAllows) {
         std::printf(" %llu", static_cast<unsigned long long>(seed));
     std::printf(")\n");
     std::printf("  hidden items read, unsettled: still listings %ld of %ld, moving %ld of %ld\n",
-                tally.StillUnsettled, tally.StillHidden, tally.MovingUnsettled,
-                tally.MovingHidden);
+                tally.StillUnsettled, tally.StillHidden, tally.MovingUnsettled, tally.MovingHidden);
     std::string failures;
     for (const auto& [kind, n] : tally.Violations) {
         failures += std::string(ViolationName(kind)) + ": " + std::to_string(n) + " shops, seeds";
@@ -249,15 +249,28 @@ TEST(VerdictPropertyTest, GeneratedShopsGetTheVerdictTheirTruthAllows) {
             const std::string name(BehaviourName(static_cast<PageBehaviour>(behaviour)));
             EXPECT_GE(tally.Behaviours[name], 10) << name;
         }
-        for (const char* kind :
-             {"figure-comma", "figure-wan", "figure-missing", "cut-page-100-shows-end",
-              "cut-page-100-next-link", "duplicate-in-sales", "duplicate-in-default",
-              "shift-during-sales-pass", "shift-between-passes", "hidden-items",
-              "taken-down-during-sales-pass", "taken-down-between-passes",
-              "taken-down-during-default-pass", "newly-listed-during-sales-pass",
-              "newly-listed-between-passes", "newly-listed-during-default-pass",
-              "default-listing-moves", "short-page-before-last", "ties-in-new-order (pages)",
-              "address-without-id", "best-seller-default-page-fails", "big-shop-many-hidden"})
+        for (const char* kind : {"figure-comma",
+                                 "figure-wan",
+                                 "figure-missing",
+                                 "cut-page-100-shows-end",
+                                 "cut-page-100-next-link",
+                                 "duplicate-in-sales",
+                                 "duplicate-in-default",
+                                 "shift-during-sales-pass",
+                                 "shift-between-passes",
+                                 "hidden-items",
+                                 "taken-down-during-sales-pass",
+                                 "taken-down-between-passes",
+                                 "taken-down-during-default-pass",
+                                 "newly-listed-during-sales-pass",
+                                 "newly-listed-between-passes",
+                                 "newly-listed-during-default-pass",
+                                 "default-listing-moves",
+                                 "short-page-before-last",
+                                 "ties-in-new-order (pages)",
+                                 "address-without-id",
+                                 "best-seller-default-page-fails",
+                                 "big-shop-many-hidden"})
             EXPECT_GE(tally.Behaviours[kind], 3) << kind;
     }
 }

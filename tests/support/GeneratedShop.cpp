@@ -145,10 +145,9 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
     // A big shop now and then has many hidden items, spread through the
     // default ranking and outselling the sales listing's cut.
     const bool manyHiddenSpread = large && source.Percent(30);
-    const std::uint32_t hiddenShare =
-        manyHiddenSpread ? 3
-        : large          ? source.Below(3)
-                         : kHiddenShares[source.Below(kHiddenShares.size())];
+    const std::uint32_t hiddenShare = manyHiddenSpread ? 3
+                                      : large          ? source.Below(3)
+                                              : kHiddenShares[source.Below(kHiddenShares.size())];
     const std::uint32_t unreadable = source.Percent(60) ? 0 : 2 + source.Below(20);
     for (ShopItem& item : plan.Items) {
         item.Hidden = source.Percent(hiddenShare);
@@ -239,16 +238,16 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
             ItemEvent event{at, page, 0, source.Percent(40)};
             if (event.Listed) {
                 // A new item: no sales yet, or a few; now and then hidden.
-                ShopItem item = NumberedItems(std::vector<std::int32_t>(plan.Items.size() + 1))
-                                    .back();
+                ShopItem item =
+                    NumberedItems(std::vector<std::int32_t>(plan.Items.size() + 1)).back();
                 item.Sales = source.Percent(70) ? 0 : static_cast<std::int32_t>(source.Below(5));
                 item.ListedLate = true;
                 item.Hidden = source.Percent(10);
                 event.Item = plan.Items.size();
                 plan.Items.push_back(std::move(item));
                 const std::size_t to = source.Below(static_cast<std::uint32_t>(count + 1));
-                plan.DefaultOrder.insert(plan.DefaultOrder.begin() + static_cast<std::ptrdiff_t>(to),
-                                         event.Item);
+                plan.DefaultOrder.insert(
+                    plan.DefaultOrder.begin() + static_cast<std::ptrdiff_t>(to), event.Item);
             } else {
                 event.Item = source.Below(static_cast<std::uint32_t>(count));
             }
@@ -264,8 +263,8 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
     for (const Phase phase : {Phase::Sales, Phase::Default}) {
         const int pages = phase == Phase::Default ? defaultPages : salesPages;
         if (pages > 1 && source.Percent(phase == Phase::Sales ? 6 : 4))
-            plan.ShortPages[{phase, 1 + static_cast<int>(source.Below(
-                                         static_cast<std::uint32_t>(pages - 1)))}] =
+            plan.ShortPages[{
+                phase, 1 + static_cast<int>(source.Below(static_cast<std::uint32_t>(pages - 1)))}] =
                 1 + static_cast<int>(source.Below(3));
     }
 

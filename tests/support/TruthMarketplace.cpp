@@ -86,7 +86,8 @@ void TruthMarketplace::ApplyEvents(Moment when, int page) {
         if (event.At == when && event.Page == page && event.Item < Present.size() &&
             Present[event.Item] != event.Listed) {
             Present[event.Item] = event.Listed;
-            ++(event.Listed ? Served.NewlyListed : Served.TakenDown)[static_cast<std::size_t>(when)];
+            ++(event.Listed ? Served.NewlyListed
+                            : Served.TakenDown)[static_cast<std::size_t>(when)];
         }
     if (when == Moment::AfterDefaultPage)
         for (const DefaultMove& move : Shop.DefaultMoves)

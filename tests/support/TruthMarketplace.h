@@ -92,10 +92,10 @@ private:
 
     const ShopPlan Shop;
     mutable std::mutex Lock;
-    std::vector<std::int32_t> Sales; // the truth now
-    std::vector<bool> Present;       // in the shop now
+    std::vector<std::int32_t> Sales;       // the truth now
+    std::vector<bool> Present;             // in the shop now
     std::vector<std::size_t> DefaultOrder; // the default ranking now
-    std::uint64_t Requests = 0;      // seeds the order of ties at each request
+    std::uint64_t Requests = 0;            // seeds the order of ties at each request
     bool DefaultBegun = false;
     bool RereadBegun = false;
     std::set<int> Reread;

@@ -20,9 +20,8 @@ const std::string& CellOf(const std::vector<std::string>& row, std::int32_t colu
 }
 
 int CountCells(const TableRows& rows, std::int32_t column, std::string_view text) {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
-        return CellOf(row, column) == text;
-    }));
+    return static_cast<int>(std::count_if(
+        rows.begin(), rows.end(), [&](const auto& row) { return CellOf(row, column) == text; }));
 }
 
 // A row's item by its true id: the id shown, or, for an address without
@@ -48,9 +47,9 @@ TableRows ItemRows(const TableRows& rows, std::int32_t number) {
 
 std::string_view ViolationName(ViolationKind kind) {
     static constexpr std::array<std::string_view, static_cast<std::size_t>(ViolationKind::Count)>
-        names{"run-did-not-finish",       "listed-item-accused",   "complete-misses-hidden",
-              "complete-despite-fault",   "complete-despite-cut",  "complete-despite-skip",
-              "demoted-verdict-unearned", "rows-not-items",        "summary-mismatch",
+        names{"run-did-not-finish",       "listed-item-accused",  "complete-misses-hidden",
+              "complete-despite-fault",   "complete-despite-cut", "complete-despite-skip",
+              "demoted-verdict-unearned", "rows-not-items",       "summary-mismatch",
               "unread-figure-shown-as-0"};
     return names[static_cast<std::size_t>(kind)];
 }
@@ -143,8 +142,9 @@ OracleFindings JudgeRun(const ShopPlan& plan, const MarketLog& log, const RunOut
         }
         fail(ViolationKind::ListedItemAccused,
              "item " + id + (CellOf(row, demoted::kId).empty() ? " (shown without its id)" : "") +
-                 " (selling " + std::to_string(it->second->Sales) + " when the shop opened, shown " +
-                 CellOf(row, demoted::kSales) + ") is listed in the sales order");
+                 " (selling " + std::to_string(it->second->Sales) +
+                 " when the shop opened, shown " + CellOf(row, demoted::kSales) +
+                 ") is listed in the sales order");
     }
 
     // Hidden items read and neither accused nor excused: shown as unsettled.
@@ -170,7 +170,8 @@ OracleFindings JudgeRun(const ShopPlan& plan, const MarketLog& log, const RunOut
                 continue;
             if (log.ServedInDefault.contains(item.Id)) {
                 if (item.Hidden && !accused.contains(item.Id))
-                    fail(ViolationKind::CompleteMissesHidden, "hidden item " + item.Id + " not named");
+                    fail(ViolationKind::CompleteMissesHidden,
+                         "hidden item " + item.Id + " not named");
             } else if (item.Hidden) {
                 ++findings.Untellable;
             } else if (log.ServedInSales.contains(item.Id)) {
@@ -230,8 +231,8 @@ OracleFindings JudgeRun(const ShopPlan& plan, const MarketLog& log, const RunOut
         const TAnalysisSummary& summary = *run.Summary;
         const auto mismatch = [&](ViolationKind kind, const char* what, long counted, long table) {
             if (counted != table)
-                fail(kind, std::string(what) + " " + std::to_string(counted) + " != " +
-                               std::to_string(table));
+                fail(kind, std::string(what) + " " + std::to_string(counted) +
+                               " != " + std::to_string(table));
         };
         mismatch(ViolationKind::SummaryMismatch, "Demoted", summary.Demoted,
                  static_cast<long>(demotedRows.size()));

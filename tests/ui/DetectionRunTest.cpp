@@ -435,13 +435,15 @@ TEST_F(VerdictTruthTest, ItemTakenDownSlidesTheNextOntoAReadPage) {
     const std::vector<FixtureItem> listed = Shop(Figures(100));
     std::vector<FixtureItem> after = listed;
     after.erase(after.begin() + 3); // sold out once sales page 1 is read
-    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed), FixtureMarketplace::ShopPages(after));
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(after));
     Marketplace.MoveSalesListingAfter(1, FixtureMarketplace::ShopPages(after));
     Run();
     EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
-    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动。1件销量排序中的宝贝没有读到，"
-                            "排名可能不准。已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
-                            "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
+    EXPECT_EQ(StatusText(),
+              "结果不完整：默认排序在读取时有变动。1件销量排序中的宝贝没有读到，"
+              "排名可能不准。已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
 }
 
 TEST_F(VerdictTruthTest, ItemListedAfterTheSalesPassIsFoundAtTheListingsEnd) {
@@ -455,8 +457,9 @@ TEST_F(VerdictTruthTest, ItemListedAfterTheSalesPassIsFoundAtTheListingsEnd) {
     Marketplace.MoveSalesListingAfter(2, FixtureMarketplace::ShopPages(withNew));
     Run();
     EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
-    EXPECT_EQ(StatusText(), "探测完成：卖家“shop”共61件宝贝，降权宝贝0件，重要宝贝被隐性降权0件。"
-                            "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
+    EXPECT_EQ(StatusText(),
+              "探测完成：卖家“shop”共61件宝贝，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
 }
 
 TEST_F(VerdictTruthTest, ItemWithoutIdIsMarkedNotAccused) {
@@ -494,12 +497,14 @@ TEST_F(VerdictTruthTest, BestSellerOnAFailedDefaultPageStillEarnsItsPlace) {
 TEST_F(VerdictTruthTest, BigShopCutAtPage100NamesEveryHiddenItemOutsellingTheCut) {
     std::vector<FixtureItem> items;
     for (int i = 0; i < 5000; ++i)
-        items.push_back(MakeItem(std::to_string(100000 + i), "i", "1.00", std::to_string(90000 - 10 * i)));
+        items.push_back(
+            MakeItem(std::to_string(100000 + i), "i", "1.00", std::to_string(90000 - 10 * i)));
     std::vector<FixtureItem> listed;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (i % 30 != 7 || i >= 138 * 30)
             listed.push_back(items[i]);
-    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed), FixtureMarketplace::ShopPages(items));
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(items));
     Run();
     EXPECT_EQ(Form->Grid2().RowCount(), 138 + 2);
     EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kUnconfirmedVerdict), 0);
@@ -514,8 +519,9 @@ TEST_F(VerdictTruthTest, DefaultListingShowingAnItemTwiceIsOneItemAndNamed) {
     Run();
     EXPECT_EQ(Form->Grid1().RowCount(), 100 + 2);
     EXPECT_EQ(Form->Grid3().RowCount(), 100 + 2);
-    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
-                            "排名可能不准。已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。");
+    EXPECT_EQ(StatusText(),
+              "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
+              "排名可能不准。已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。");
 }
 
 } // namespace
