@@ -339,6 +339,98 @@ BENCHMARK(BM_WholeRunOfAMovingListing)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0);
 
+// A 4,200-item shop listed by sales as the marketplace lists it, with one
+// item in 33 (3 %, 127 items) left out of the sales order, or none; the
+// default listing holds every item in another order. Nothing moves.
+struct TShopWithItemsLeftOut {
+    std::vector<std::string> Sales, SalesWhole, Default;
+    int LeftOut = 0;
+};
+
+const TShopWithItemsLeftOut& ShopWithItemsLeftOut() {
+    static const TShopWithItemsLeftOut shop = [] {
+        TShopWithItemsLeftOut built;
+        std::vector<test::FixtureItem> all, listed;
+        for (int i = 0; i < kShopItems; ++i) {
+            all.push_back(
+                test::MakeItem(std::to_string(30'000'000'000LL + i * 7919),
+                               "2012新款 韩版修身长袖连衣裙 女装 秋装 包邮 " + std::to_string(i),
+                               "168.00", std::to_string(100'000 - 20 * i)));
+            if (i % 33 == 5)
+                ++built.LeftOut;
+            else
+                listed.push_back(all.back());
+        }
+        const auto pages = [](const std::vector<test::FixtureItem>& items) {
+            std::vector<std::string> paged;
+            for (std::size_t first = 0; first < items.size(); first += kItemsPerListingPage) {
+                test::ListingPageBuilder page;
+                for (std::size_t i = first;
+                     i < std::min(first + kItemsPerListingPage, items.size()); ++i)
+                    page.Add(items[i]);
+                paged.push_back(page.ItemPadding(6'000)
+                                    .PagePadding(40'000)
+                                    .Last(first + kItemsPerListingPage >= items.size())
+                                    .Build());
+            }
+            return paged;
+        };
+        std::vector<test::FixtureItem> byDefault;
+        for (int i = 0; i < kShopItems; ++i)
+            byDefault.push_back(all[static_cast<std::size_t>((i * 37) % kShopItems)]);
+        built.Sales = pages(listed);
+        built.SalesWhole = pages(all);
+        built.Default = pages(byDefault);
+        return built;
+    }();
+    return shop;
+}
+
+// The whole run of that shop through the window over the loopback
+// marketplace, every answer 2 ms late: 3 % left out with the second look
+// (left_out:1/look:1) and without it (1/0), and nothing left out (0/1).
+// Counters: the pages asked for, those read again (at most one a sales
+// page; none when nothing is left out), and the rows of 降权宝贝.
+void BM_WholeRunWithItemsLeftOut(benchmark::State& state) {
+    const bool leftOut = state.range(0) != 0;
+    const bool look = state.range(1) != 0;
+    const TShopWithItemsLeftOut& shop = ShopWithItemsLeftOut();
+    test::FixtureMarketplace marketplace;
+    marketplace.SetShop(leftOut ? shop.Sales : shop.SalesWhole, shop.Default);
+    marketplace.SetDelay(std::chrono::milliseconds(2));
+    TMainFormSettings settings;
+    settings.SearchHost = marketplace.Host();
+    settings.LookAgain = look;
+    TBenchWindow window(std::move(settings));
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        marketplace.ClearRequests();
+        state.SetIterationTime(window.Run());
+        requests = marketplace.Requests().size();
+    }
+    CheckRows(state, window.Window());
+    const std::size_t salesPages = (leftOut ? shop.Sales : shop.SalesWhole).size();
+    const std::size_t passes = salesPages + shop.Default.size();
+    int demotedRows = 0;
+    for (std::int32_t r = 1; r < window.Window().Grid2().RowCount(); ++r)
+        demotedRows += window.Window().Grid2().Cell(demoted::kId, r).empty() ? 0 : 1;
+    if (look && demotedRows != (leftOut ? shop.LeftOut : 0))
+        state.SkipWithError("the left-out items were not all named");
+    if (requests > passes + salesPages)
+        state.SkipWithError("a sales page was read again more than once");
+    state.counters["pages"] = static_cast<double>(requests);
+    state.counters["rereads"] = static_cast<double>(requests) - static_cast<double>(passes);
+    state.counters["demoted"] = demotedRows;
+}
+BENCHMARK(BM_WholeRunWithItemsLeftOut)
+    ->ArgNames({"left_out", "look"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0);
+
 // A whole run with the shipped limits against a marketplace set up to fail
 // slowly: from the press of 探测 until the run ends with its reason, the time
 // the seller waits, and how many pages were asked for.

@@ -68,18 +68,19 @@ TAnalysisSummary AnalyseRanks(TResultLists& lists, TStringGrid& sgData2, TString
     const TItemList& sorted = lists.SalesSortedList;
     const std::size_t count = sorted.size();
 
-    // An item is demoted when FindSalesRecord gives back a record with an
-    // empty ID: no entry carries its ID, or its own ID is empty. Only that
-    // matters of the record, so a set of the listed ids answers it for every
-    // item at once. Items sharing an ID share the answer, which is why the
-    // ranking rows below can skip by it instead of searching DemotedIDs.
+    // An item is demoted when no entry of the sales listing carries its ID,
+    // so a set of the listed ids answers it for every item at once. Items
+    // sharing an ID share the answer, which is why the ranking rows below
+    // can skip by it instead of searching DemotedIDs. An item whose own ID
+    // is empty cannot be looked for there at all: it is never accused, and
+    // its verdict says why.
     std::unordered_set<std::string_view> listedIds;
     listedIds.reserve(lists.SalesOrderList.size());
     for (const TItemRecordInfo& record : lists.SalesOrderList)
         listedIds.insert(record.ID);
     std::vector<std::uint8_t> isDemoted(count);
     for (std::size_t p = 0; p < count; ++p)
-        isDemoted[p] = sorted[p].ID.empty() || !listedIds.contains(sorted[p].ID) ? 1 : 0;
+        isDemoted[p] = !sorted[p].ID.empty() && !listedIds.contains(sorted[p].ID) ? 1 : 0;
     summary.Items = static_cast<std::int32_t>(count);
 
     // A sales listing cut at the page limit ends with its last page: an item
@@ -138,17 +139,31 @@ TAnalysisSummary AnalyseRanks(TResultLists& lists, TStringGrid& sgData2, TString
     summary.UnreadSales = static_cast<std::int32_t>(count - readCount);
 
     // An item is pushed down only when its default rank is lower than every
-    // place its sales can earn: below every item selling as much as it does
-    // (an item tied with others is not pushed down by them), and below every
-    // item whose figure could not be read, which may sell more.
+    // place its sales can earn among every item known, from either listing:
+    // below every item selling as much as it does (an item tied with others
+    // is not pushed down by them), below every item whose figure could not
+    // be read, which may sell more, and below every item neither listing
+    // showed, which may too. Where those cannot be counted, no top seller is
+    // called pushed down.
     std::vector<std::int32_t> figures(readCount);
     for (std::size_t p = 0; p < readCount; ++p)
         figures[p] = sorted[p].Sales;
     std::sort(figures.begin(), figures.end());
-    const auto lowestEarnedPlace = [&](std::int32_t sales) {
-        const auto atLeast =
-            figures.end() - std::lower_bound(figures.begin(), figures.end(), sales);
-        return static_cast<std::int64_t>(atLeast) + static_cast<std::int64_t>(count - readCount);
+    std::vector<std::int32_t> known = figures;
+    known.insert(known.end(), coverage.OtherFigures.begin(), coverage.OtherFigures.end());
+    std::sort(known.begin(), known.end());
+    const std::int64_t unreadKnown =
+        static_cast<std::int64_t>(count - readCount) + coverage.OtherUnread;
+    const auto lowestKnownPlace = [&](std::int32_t sales) {
+        const auto atLeast = known.end() - std::lower_bound(known.begin(), known.end(), sales);
+        return static_cast<std::int64_t>(atLeast) + unreadKnown;
+    };
+    // Equal figures are judged alike: a figure that earns a place in the
+    // top ranks earns a verdict for every item selling it.
+    const auto bestPlace = [&](std::int32_t sales) {
+        return static_cast<std::int64_t>(figures.end() -
+                                         std::upper_bound(figures.begin(), figures.end(), sales)) +
+               1;
     };
 
     // The items ordered by their gap, Rank - SalesRank, lowest first: the
@@ -183,15 +198,23 @@ TAnalysisSummary AnalyseRanks(TResultLists& lists, TStringGrid& sgData2, TString
             sgData3.SetCell(ranking::kSalesRank, row, Decimal(item.SalesRank));
             sgData3.SetCell(ranking::kDifference, row, Decimal(-gaps[p]));
         }
-        if (isUnconfirmed[p] != 0) {
+        if (item.ID.empty()) {
+            ++summary.NoId;
+            sgData3.SetCell(ranking::kVerdict, row, std::string(texts::kNoIdVerdict));
+        } else if (isUnconfirmed[p] != 0) {
             ++summary.Unconfirmed;
             sgData3.SetCell(ranking::kVerdict, row, std::string(texts::kUnconfirmedVerdict));
-        } else if (earned && item.SalesRank <= kVerdictSalesRanks) {
-            const bool pushedDown = item.Rank > lowestEarnedPlace(item.Sales);
+        } else if (earned && bestPlace(item.Sales) <= kVerdictSalesRanks) {
+            const std::int64_t knownPlace = lowestKnownPlace(item.Sales);
+            const bool pushedDown =
+                coverage.UnknownItems && item.Rank > knownPlace + *coverage.UnknownItems;
             summary.TopDemoted += pushedDown ? 1 : 0;
-            sgData3.SetCell(
-                ranking::kVerdict, row,
-                std::string(pushedDown ? texts::kDemotedVerdict : texts::kNormalVerdict));
+            // Standing no lower than every place known is normal whatever
+            // else there is; between the two, nothing can be said.
+            if (pushedDown)
+                sgData3.SetCell(ranking::kVerdict, row, std::string(texts::kDemotedVerdict));
+            else if (item.Rank <= knownPlace)
+                sgData3.SetCell(ranking::kVerdict, row, std::string(texts::kNormalVerdict));
         }
         sgData3.SetCell(ranking::kId, row, item.ID);
         sgData3.SetRowCount(sgData3.RowCount() + 1);

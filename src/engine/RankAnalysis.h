@@ -41,6 +41,16 @@ struct TListingCoverage {
     // nor confirmed missing: ranked with a verdict that says so, never called
     // demoted.
     std::vector<std::string> Unconfirmed{};
+    // Items only the sales listing showed: their figures (and how many had
+    // none that could be read) earn places above the default listing's
+    // items all the same.
+    std::vector<std::int32_t> OtherFigures{};
+    std::int32_t OtherUnread = 0;
+    // How many more items neither listing showed there may be, each of which
+    // may outsell any; none when nothing bounds them (a default listing
+    // stopped, cut or not read to its end): then no top seller can be
+    // called pushed down.
+    std::optional<std::int32_t> UnknownItems = 0;
 };
 
 // Whether an item the sales listing leaves out may merely lie past the end of
@@ -59,6 +69,8 @@ struct TAnalysisSummary {
     std::int32_t Unconfirmed = 0;
     // Items whose sales figure could not be read: they hold no earned place.
     std::int32_t UnreadSales = 0;
+    // Items whose address carries no id: never called demoted, marked so.
+    std::int32_t NoId = 0;
 };
 
 // The end-of-run analysis: sorts by sales, lists every item that the

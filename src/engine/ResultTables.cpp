@@ -25,7 +25,7 @@ void SetUpResultTables(TStringGrid& sgData1, TStringGrid& sgData2, TStringGrid& 
 
 bool IsWarningVerdict(std::string_view verdict) {
     return !verdict.empty() && verdict != texts::kUnconfirmedVerdict &&
-           !ContainsMarker(verdict, texts::kNormalMark);
+           verdict != texts::kNoIdVerdict && !ContainsMarker(verdict, texts::kNormalMark);
 }
 
 std::string SalesCell(const TItemInfo& item) {

@@ -80,7 +80,8 @@ inline constexpr std::array<TColumnSpec, 9> kColumns{{
 } // namespace ranking
 
 // Whether a verdict of the ranking table warns (drawn red): any but the
-// plain one and the one that could not be settled.
+// plain one, the one that could not be settled and the one of an item
+// without an id.
 bool IsWarningVerdict(std::string_view verdict);
 
 // The sales cell of an item: its figure, or that it could not be read (a 0

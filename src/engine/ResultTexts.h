@@ -25,6 +25,10 @@ inline constexpr std::string_view kNormalVerdict =
 // neither found there again nor confirmed missing; drawn plain.
 inline constexpr std::string_view kUnconfirmedVerdict =
     "\xCE\xB4\xC4\xDC\xC8\xB7\xC8\xCF\xCA\xC7\xB7\xF1\xBD\xB5\xC8\xA8";
+// 无法读取宝贝ID: an item whose address carries no id; nothing can look
+// for it in the sales listing, so it is never called demoted; drawn plain.
+inline constexpr std::string_view kNoIdVerdict =
+    "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xB1\xA6\xB1\xB4ID";
 // 无法读取: the sales cell of an item whose figure could not be read.
 inline constexpr std::string_view kUnreadSales = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
 // 正常: a verdict holding it anywhere is drawn plain, any other in red.

@@ -45,6 +45,11 @@ struct TRunOperations {
     // empty.
     std::function<void(TPass pass, const TFetchFailure& failure, bool passGoesOn)> ReportPageFailed;
     std::string SearchHost{kMarketplaceSearchHost};
+    // Whether the items the sales listing left out get their second look
+    // (TCandidateCheck). Without it none is settled: each is ranked as
+    // unsettled, and the run reads no page again. Only a benchmark timing
+    // the look turns it off.
+    bool LookAgain = true;
     // The end of a run, each run through Synchronize: the analysis of what
     // was read (left out when the report makes no comparison), then
     // re-enabling the window.

@@ -21,10 +21,9 @@ inline constexpr int kMaxEmptyPagesInRow = 5;
 // a row time out is not answering (20 s at the read limit): the pass ends.
 inline constexpr int kMaxTimeoutsBeforeAnswer = 2;
 // Before an item the sales listing left out is called demoted, the sales
-// pages where its figure stands may be read again: at most this many pages
-// for one item (a figure many items share spans pages), and this many in all.
-inline constexpr int kMaxRereadPagesPerItem = 3;
-inline constexpr int kMaxConfirmationPages = 10;
+// pages where its figure stands are read again after both passes: each page
+// at most this many times, however many items stand on it.
+inline constexpr int kMaxRereadsPerSalesPage = 1;
 
 enum class TPassEnd {
     NotRun,         // the pass has not run
@@ -76,6 +75,10 @@ struct TConfirmationOutcome {
     int PagesReread = 0;     // sales pages read again to find candidates
     int FailedRereads = 0;   // of those, pages that could not be read
     int Cleared = 0;         // candidates found on a page read again: only moved
+    // The sales listing showed it moved while read: an item read twice, a
+    // page before the last short of the page size, or a page read again
+    // that no longer held what it held. No absence is then proof.
+    bool ListingMoved = false;
     // Candidates not found where their figures stand when read again.
     int ConfirmedByReread = 0;
     // Candidates neither confirmed nor cleared: never called demoted.
@@ -93,10 +96,34 @@ struct TConfirmationOutcome {
     }
 };
 
+// What the two listings show of each other once both are read.
+struct TListingTraces {
+    int DefaultDuplicates = 0; // showings of an item the default listing had shown already
+    int DefaultShortPages = 0; // its pages before the last short of the page size
+    int DefaultShortfall = 0;  // items those pages fell short by
+    // Items the sales listing showed that the default listing, read whole,
+    // never did.
+    int DefaultUnseen = 0;
+    // Figures of the items only the sales listing showed: they earn places
+    // above the others all the same.
+    std::vector<std::int32_t> SalesOnlyFigures{};
+    int SalesOnlyUnread = 0;
+    // Items of the default listing whose address carried no id: nothing
+    // can look for them in the sales listing, so nothing can be said of them.
+    int WithoutId = 0;
+
+    // The default listing moved while read: what it shows is not one
+    // listing at one moment.
+    bool DefaultMoved() const {
+        return DefaultDuplicates > 0 || DefaultShortPages > 0 || DefaultUnseen > 0;
+    }
+};
+
 struct TRunReport {
     TPassOutcome Sales;
     TPassOutcome Default;
     TConfirmationOutcome Confirmation{};
+    TListingTraces Traces{};
     // The analysis itself failed (memory exhausted): its tables may be partial.
     bool AnalysisFailed = false;
 
@@ -144,8 +171,11 @@ struct TRunReport {
     // every candidate settled: the only comparison shown as complete.
     bool Complete() const {
         return MakesComparison() && Sales.ReadWhole() && !SalesCut() && Default.ReadWhole() &&
-               !DefaultCut() && !AnalysisFailed && !Uncertain() && !ListsNothing();
+               !DefaultCut() && !AnalysisFailed && !Uncertain() && !ListsNothing() &&
+               !DefaultMoved() && Traces.WithoutId == 0;
     }
+    // The default listing was seen moving while read: named, never complete.
+    bool DefaultMoved() const { return MakesComparison() && Traces.DefaultMoved(); }
     // The comparison covers only part of the default listing.
     bool DefaultPartial() const {
         return MakesComparison() && (!Default.ReadWhole() || DefaultCut());
@@ -153,9 +183,21 @@ struct TRunReport {
     // What the analysis may claim of the listings.
     TListingCoverage Coverage() const {
         const bool cut = SalesCut();
-        return {Default.ReadWhole() && !DefaultCut(), cut,
+        // Items neither listing showed may outsell any: a default listing
+        // read to its end leaves at most a page's worth per page it failed
+        // or fell short on, and one per showing it repeated (an item pushed
+        // down across a page read lets another slip above it unread).
+        std::optional<std::int32_t> unknown;
+        if (Default.End == TPassEnd::EndMarker && !DefaultCut())
+            unknown = kItemsPerListingPage * Default.FailedPages + Traces.DefaultDuplicates +
+                      Traces.DefaultShortfall;
+        return {Default.ReadWhole() && !DefaultCut(),
+                cut,
                 cut ? Sales.LastPageLowestSales : std::optional<std::int32_t>{},
-                Confirmation.Unconfirmed};
+                Confirmation.Unconfirmed,
+                Traces.SalesOnlyFigures,
+                Traces.SalesOnlyUnread,
+                unknown};
     }
 };
 

@@ -374,6 +374,7 @@ void TMainForm::btnSearchClick() {
         Progress->PageFailed(pass, failure, passGoesOn);
     };
     ops.SearchHost = Settings.SearchHost;
+    ops.LookAgain = Settings.LookAgain;
     ops.AnalyseRanks = [this](const TRunReport& report) { AnalyseRanks(report.Coverage()); };
     ops.FinishRun = [this](const TRunReport& report) { FinishRun(report); };
     TRunThread::StartRun(std::move(ops));

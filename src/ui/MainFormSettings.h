@@ -36,6 +36,9 @@ struct TMainFormSettings {
     // worker thread, and the version check's on the window's, which must
     // never keep the window from opening for long.
     std::function<void(const std::string& url, std::string& body)> FetchPage = FetchListingPage;
+    // The crawl's second look at the items the sales listing left out
+    // (TRunOperations::LookAgain); a benchmark turns it off to time it.
+    bool LookAgain = true;
     std::function<void(const std::string& url, std::string& body)> FetchVersion =
         [](const std::string& url, std::string& body) {
             FetchPageWithin(url, body, kVersionCheckLimits);

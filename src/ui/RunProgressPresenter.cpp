@@ -226,6 +226,34 @@ QString UncertainText(const TConfirmationOutcome& check) {
         .arg(CountText(static_cast<std::int32_t>(check.Unconfirmed.size())), why.join(Text("；")));
 }
 
+// The default listing seen moving while read: one listing at one moment it
+// was not, so the result is not complete. Leads when nothing else does.
+QString DefaultMovedText(const TListingTraces& traces, bool lead) {
+    if (!traces.DefaultMoved())
+        return QString();
+    QStringList what;
+    if (traces.DefaultDuplicates > 0)
+        what << Text("%1件宝贝读到两次（只算一次）").arg(CountText(traces.DefaultDuplicates));
+    if (traces.DefaultUnseen > 0)
+        what << Text("%1件销量排序中的宝贝没有读到").arg(CountText(traces.DefaultUnseen));
+    if (traces.DefaultShortPages > 0)
+        what << Text("%1页的宝贝比其他页少").arg(traces.DefaultShortPages);
+    // The detail after the lead, which must fit the status bar.
+    return (lead ? Text("结果不完整：默认排序在读取时有变动。")
+                 : Text("默认排序在读取时有变动：")) +
+           Text("%1，排名可能不准。").arg(what.join(Text("，")));
+}
+
+// Items whose address carries no id cannot be looked for in the sales
+// listing: never accused, marked so, and the result is not complete.
+QString WithoutIdText(const TListingTraces& traces, bool lead) {
+    if (traces.WithoutId == 0)
+        return QString();
+    return (lead ? Text("结果不完整：") : QString()) +
+           Text("%1件宝贝的链接中没有宝贝ID，无法判断是否降权，排名表中标为“无法读取宝贝ID”。")
+               .arg(CountText(traces.WithoutId));
+}
+
 // What a comparison of listings not both read whole found, after what
 // limits it.
 QString PartialCountsText(const TAnalysisSummary& summary) {
@@ -363,6 +391,8 @@ QString TRunProgressPresenter::EndText(const TRunReport& report, const TAnalysis
         clauses << DefaultPartialText(report.Default);
     if (report.SalesCut())
         clauses << SalesCutText(report.Sales, summary, report.DefaultCut());
+    clauses << DefaultMovedText(report.Traces, clauses.isEmpty());
+    clauses << WithoutIdText(report.Traces, clauses.join(QString()).isEmpty());
     if (report.AnalysisFailed)
         clauses << Text("分析结果时出错（可能内存不足），结果可能不完整。");
     else

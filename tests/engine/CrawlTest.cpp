@@ -168,22 +168,28 @@ TEST_F(CrawlTest, OnePageListingCostsOneFetchPerPass) {
     EXPECT_EQ(worker->Report().Default.End, TPassEnd::EndMarker);
 }
 
-TEST_F(CrawlTest, RanksRunAcrossPagesAndDuplicatesAreKept) {
+// An item the default listing shows twice is one item, at its first place:
+// one row, one rank, and the ranks after it count items, not showings.
+TEST_F(CrawlTest, RanksRunAcrossPagesAndARepeatedItemIsOneItem) {
     Shop.Sales[1] = {Page({"a"}, true)};
     Shop.Default[1] = {Page({"a", "b", "c"}, false)};
     Shop.Default[2] = {Page({"d", "a"}, false)};
     Shop.Default[3] = {Page({"e"}, true)};
     const auto worker = Crawl();
 
-    EXPECT_THAT(Ids(Lists.DefaultList), ElementsAre("a", "b", "c", "d", "a", "e"));
+    EXPECT_THAT(Ids(Lists.DefaultList), ElementsAre("a", "b", "c", "d", "e"));
     for (std::size_t i = 0; i < Lists.DefaultList.size(); ++i)
         EXPECT_EQ(Lists.DefaultList[i].Rank, static_cast<int>(i) + 1);
     EXPECT_EQ(worker->Report().Default.End, TPassEnd::EndMarker);
     EXPECT_EQ(worker->Report().Default.LastPage, 3);
     EXPECT_EQ(Shop.FetchesOf("sort=coefp"), 3);
     // Each page's items went over together, page after page.
-    EXPECT_THAT(ItemsAfterHandOver, ElementsAre(1, 4, 6, 7));
+    EXPECT_THAT(ItemsAfterHandOver, ElementsAre(1, 4, 5, 6));
     EXPECT_EQ(Rows, Lists.DefaultList);
+    // Seen moving: named, and never complete.
+    EXPECT_EQ(worker->Report().Traces.DefaultDuplicates, 1);
+    EXPECT_TRUE(worker->Report().DefaultMoved());
+    EXPECT_FALSE(worker->Report().Complete());
 }
 
 TEST_F(CrawlTest, BothPassesListTheNickTheRunStartedWith) {
@@ -358,16 +364,24 @@ TEST_F(CrawlTest, EveryEndingDecidesWhatTheRunMayShow) {
     const auto timeout = std::make_exception_ptr(http::EIdReadTimeout());
     const auto https = std::make_exception_ptr(http::EIdIOHandlerPropInvalid());
     const std::string verify = "<html><form action=\"/verify\">slide to verify</form></html>";
+    // Full pages before the last, as the marketplace sends them: a page
+    // short of full before the last is a listing that moved.
     const auto listing = [this](int pages, TPass pass) {
         auto& script = pass == TPass::Sales ? Shop.Sales : Shop.Default;
-        for (int page = 1; page <= pages; ++page)
-            script[page] = {Page({std::to_string(page)}, page == pages)};
+        for (int page = 1; page <= pages; ++page) {
+            std::vector<std::string> ids;
+            for (int i = 0; i < (page == pages ? 1 : kItemsPerListingPage); ++i)
+                ids.push_back(std::to_string(page * 100 + i));
+            script[page] = {Page(ids, page == pages)};
+        }
     };
     struct Case {
         const char* name;
         std::function<void(TRunOperations& ops)> script;
         E sales, defaults;
         bool salesWhole, defaultWhole, compared;
+        // Sales fetches count the page read again where the items the sales
+        // listing left out would stand.
         int salesFetches, defaultFetches;
         bool salesCut = false;
     };
@@ -420,7 +434,7 @@ TEST_F(CrawlTest, EveryEndingDecidesWhatTheRunMayShow) {
              listing(3, TPass::Default);
              Shop.Default[2] = {hollow};
          },
-         E::EndMarker, E::EndMarker, true, false, true, 1, 3},
+         E::EndMarker, E::EndMarker, true, false, true, 2, 3},
         {"a hollow last page",
          [&](TRunOperations&) {
              listing(2, TPass::Sales);
@@ -448,9 +462,9 @@ TEST_F(CrawlTest, EveryEndingDecidesWhatTheRunMayShow) {
         {"sales listing ends on a page short of full at the page limit",
          [&](TRunOperations&) {
              listing(kMaxPagesPerPass, TPass::Sales);
-             listing(1, TPass::Default);
+             listing(kMaxPagesPerPass, TPass::Default);
          },
-         E::EndMarker, E::EndMarker, true, true, true, kMaxPagesPerPass, 1},
+         E::EndMarker, E::EndMarker, true, true, true, kMaxPagesPerPass, kMaxPagesPerPass},
         {"sales answered with a verification page",
          [&](TRunOperations&) {
              listing(3, TPass::Sales);
@@ -490,7 +504,7 @@ TEST_F(CrawlTest, EveryEndingDecidesWhatTheRunMayShow) {
              listing(3, TPass::Default);
              Shop.Default[2] = {verify};
          },
-         E::EndMarker, E::TurnedAway, true, false, true, 1, 2},
+         E::EndMarker, E::TurnedAway, true, false, true, 2, 2},
         {"default's first page empty",
          [&](TRunOperations&) {
              listing(1, TPass::Sales);
@@ -503,7 +517,7 @@ TEST_F(CrawlTest, EveryEndingDecidesWhatTheRunMayShow) {
              for (int page = 1; page <= kMaxPagesPerPass; ++page)
                  Shop.Default[page] = {Page({std::to_string(page)}, false)};
          },
-         E::EndMarker, E::PageLimit, true, false, true, 1, kMaxPagesPerPass},
+         E::EndMarker, E::PageLimit, true, false, true, 2, kMaxPagesPerPass},
         // The stop comes during the last page's fetch, which ends well: the
         // page read is not shown, so the pass is not whole.
         {"stopped during the default listing's last fetch",

@@ -3,6 +3,7 @@
 #include "GbkText.h"
 #include "MyUtils.h"
 #include "ResultTables.h"
+#include "ResultTexts.h"
 #include "SortChoice.h"
 
 #include <gmock/gmock.h>
@@ -143,7 +144,7 @@ TEST_F(RankAnalysisTest, ItemsPastACutSalesListingAreNotDemoted) {
     Listed("tie", 3);
     ListedUnread("unread");
     Listed("low", 1);
-    Listed("", 0); // no id: demoted whatever its sales
+    Listed("", 0); // no id: never demoted, whatever its sales
     for (const char* id : {"a", "b", "c"})
         InSalesOrder(id);
     struct Case {
@@ -155,22 +156,18 @@ TEST_F(RankAnalysisTest, ItemsPastACutSalesListingAreNotDemoted) {
     };
     const Case cases[] = {
         // An item without a figure follows those with one.
-        {"read whole", {}, {"gone", "tie", "low", "", "best", "unread"}, 0, 0},
+        {"read whole", {}, {"gone", "tie", "low", "best", "unread"}, 0, 0},
         {"cut at the sales of a listed item, ties excused",
          {true, true, 3},
-         {"gone", "", "best", "unread"},
+         {"gone", "best", "unread"},
          2,
          3},
         // The cut is the sales listing's own end, not any item both share.
-        {"cut below every shared item",
-         {true, true, 2},
-         {"gone", "tie", "", "best", "unread"},
-         1,
-         2},
-        {"cut above an item left out", {true, true, 8}, {"", "best", "unread"}, 3, 8},
+        {"cut below every shared item", {true, true, 2}, {"gone", "tie", "best", "unread"}, 1, 2},
+        {"cut above an item left out", {true, true, 8}, {"best", "unread"}, 3, 8},
         {"cut without a figure on the last page",
          {true, true, std::nullopt},
-         {"gone", "tie", "low", "", "best", "unread"},
+         {"gone", "tie", "low", "best", "unread"},
          0,
          0},
     };
@@ -364,7 +361,7 @@ TEST_F(RankAnalysisTest, VerdictsForSalesRanksUpToTen) {
 
 TEST_F(RankAnalysisTest, DuplicateAndEmptyIds) {
     Listed("dup", 50); // demoted twice over
-    Listed("", 40);    // an empty id is always demoted...
+    Listed("", 40);    // an empty id cannot be looked for: never demoted...
     Listed("keep", 30);
     Listed("dup", 20);
     Listed("keep", 10); // ...listed twice in both passes: ranked twice
@@ -376,17 +373,20 @@ TEST_F(RankAnalysisTest, DuplicateAndEmptyIds) {
 
     Analyse();
 
-    const Table demotedRows = {
-        {"1", "tdup", "50", "pdup", "dup"},      {"2", "t", "40", "p", ""},
-        {"3", "tdup", "20", "pdup", "dup"},      {"4", "tKeep", "5", "pKeep", "Keep"},
-        {"5", "tkeep ", "4", "pkeep ", "keep "}, EmptyRow(sgData2)};
+    const Table demotedRows = {{"1", "tdup", "50", "pdup", "dup"},
+                               {"2", "tdup", "20", "pdup", "dup"},
+                               {"3", "tKeep", "5", "pKeep", "Keep"},
+                               {"4", "tkeep ", "4", "pkeep ", "keep "},
+                               EmptyRow(sgData2)};
     EXPECT_EQ(Rows(sgData2), demotedRows);
-    // Both "keep" rows are ranked; the demoted items still held sales ranks 1
-    // and 2, so only these two verdicts appear.
+    // Both "keep" rows are ranked, and the item without an id with its own
+    // mark; the demoted items still held sales rank 1, so only these
+    // verdicts appear.
     const std::string normal = Gbk("重要宝贝权值正常");
     const Table rankingRows = {
-        {"1", "tkeep", "30", "pkeep", "3", "3", "0", normal, "keep"},
-        {"2", "tkeep", "10", "pkeep", "5", "5", "0", normal, "keep"},
+        {"1", "t", "40", "p", "2", "2", "0", Gbk("无法读取宝贝ID"), ""},
+        {"2", "tkeep", "30", "pkeep", "3", "3", "0", normal, "keep"},
+        {"3", "tkeep", "10", "pkeep", "5", "5", "0", normal, "keep"},
         EmptyRow(sgData3),
     };
     EXPECT_EQ(Rows(sgData3), rankingRows);
@@ -435,3 +435,94 @@ TEST_F(RankAnalysisTest, EachTableHearsOneNoticePerStep) {
 }
 
 } // namespace
+
+namespace {
+
+// Verdicts of the ranking by id.
+std::map<std::string, std::string> VerdictsById(const TStringGrid& sgData3) {
+    std::map<std::string, std::string> verdicts;
+    for (std::int32_t r = 1; r + 1 < sgData3.RowCount(); ++r)
+        verdicts[sgData3.Cell(ranking::kId, r)] = sgData3.Cell(ranking::kVerdict, r);
+    return verdicts;
+}
+
+} // namespace
+
+// Equal figures are judged alike: five items selling 50 hold sales ranks 9
+// to 13, and every one of them gets the verdict of its figure, not only the
+// two whose sales rank happens to be 10 or less.
+TEST_F(RankAnalysisTest, ATieAcrossTheTenthPlaceIsJudgedAlike) {
+    const std::string demotedVerdict(texts::kDemotedVerdict);
+    const std::string normalVerdict(texts::kNormalVerdict);
+    for (const bool pushedDown : {true, false}) {
+        SCOPED_TRACE(pushedDown ? "pushed below filler" : "standing where they earn");
+        Lists = {};
+        SetUpResultTables(sgData1, sgData2, sgData3);
+        for (int i = 0; i < 8; ++i)
+            Listed("top" + std::to_string(i), 100 - i);
+        if (pushedDown)
+            for (int i = 0; i < 6; ++i)
+                Listed("filler" + std::to_string(i), 1);
+        for (int i = 0; i < 5; ++i)
+            Listed("tie" + std::to_string(i), 50);
+        if (!pushedDown)
+            for (int i = 0; i < 6; ++i)
+                Listed("filler" + std::to_string(i), 1);
+        for (const TItemInfo& item : Lists.DefaultList)
+            InSalesOrder(item.ID);
+        const TAnalysisSummary summary = AnalyseRanks(Lists, sgData2, sgData3);
+        const auto verdicts = VerdictsById(sgData3);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(verdicts.at("tie" + std::to_string(i)),
+                      pushedDown ? demotedVerdict : normalVerdict)
+                << i;
+        EXPECT_EQ(verdicts.at("filler0"), ""); // sales rank 14, no tie with the top
+        EXPECT_EQ(summary.TopDemoted, pushedDown ? 5 : 0);
+    }
+}
+
+// Earned places count every figure known, from either listing, and no top
+// seller is called pushed down where the places cannot be counted.
+TEST_F(RankAnalysisTest, EarnedPlacesCountEveryItemKnown) {
+    Listed("x", 1);
+    for (int i = 0; i < 9; ++i)
+        Listed("seller" + std::to_string(i), 90 - i); // places 2 to 10, sales ranks 1 to 9
+    for (const TItemInfo& item : Lists.DefaultList)
+        InSalesOrder(item.ID);
+    const std::string demotedVerdict(texts::kDemotedVerdict);
+    const std::string normalVerdict(texts::kNormalVerdict);
+    struct Case {
+        const char* name;
+        TListingCoverage coverage;
+        std::string verdict; // of every seller
+        std::int32_t topDemoted;
+    };
+    TListingCoverage bestSellerElsewhere;
+    bestSellerElsewhere.OtherFigures = {500}; // on a default page that failed
+    TListingCoverage unbounded = bestSellerElsewhere;
+    unbounded.UnknownItems = std::nullopt;
+    TListingCoverage pageOfUnknowns = bestSellerElsewhere;
+    pageOfUnknowns.UnknownItems = 42;
+    const Case cases[] = {
+        // Over the items read alone, each stands one place below its earning.
+        {"the items read alone", {}, demotedVerdict, 9},
+        {"the best seller known from the sales listing", bestSellerElsewhere, normalVerdict, 0},
+        {"places that cannot be counted", unbounded, normalVerdict, 0},
+        {"a failed page's worth unknown", pageOfUnknowns, normalVerdict, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpResultTables(sgData1, sgData2, sgData3);
+        const TAnalysisSummary summary = AnalyseRanks(Lists, sgData2, sgData3, c.coverage);
+        const auto verdicts = VerdictsById(sgData3);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(verdicts.at("seller" + std::to_string(i)), c.verdict) << i;
+        EXPECT_EQ(summary.TopDemoted, c.topDemoted);
+    }
+    // Unknowns that could stand between: neither pushed down nor normal.
+    TListingCoverage fewUnknowns;
+    fewUnknowns.UnknownItems = 3;
+    SetUpResultTables(sgData1, sgData2, sgData3);
+    EXPECT_EQ(AnalyseRanks(Lists, sgData2, sgData3, fewUnknowns).TopDemoted, 0);
+    EXPECT_EQ(VerdictsById(sgData3).at("seller0"), "");
+}

@@ -355,8 +355,10 @@ TEST_F(RunControlTest, ProgressReachesTheOwnerBeforeEachPage) {
     TRunThread::StartRun(std::move(ops));
     WaitForFinish();
 
+    // c, left out of the sales listing, is looked for again on its page 1,
+    // announced as the passes' pages are.
     EXPECT_THAT(Calls, ElementsAre("sales page 1", "default page 1", "row b", "row a", "row c",
-                                   "analyse", "finish"));
+                                   "sales page 1", "analyse", "finish"));
 }
 
 TEST_F(RunControlTest, WindowGoneMidRunEndsItsThreads) {

@@ -36,7 +36,20 @@ ShopPlan HonestShop(int count, int first) {
 struct VerdictCase {
     const char* Name;
     ShopPlan (*Make)();
+    int Demoted = -1;  // rows of 降权宝贝 the truth calls for, where it settles them
+    int Complete = -1; // whether the ending may say 探测完成 (-1: as the oracle allows)
 };
+
+// The hidden best seller of a shop selling first, first - 1, ... placed at
+// default place `place`, every other item where its sales earn.
+ShopPlan PushedDownBestSeller(int count, int first, std::size_t place) {
+    ShopPlan plan = HonestShop(count, first);
+    plan.Items[0].Hidden = true;
+    std::swap(plan.DefaultOrder[0], plan.DefaultOrder[place]);
+    std::rotate(plan.DefaultOrder.begin(), plan.DefaultOrder.begin() + 1,
+                plan.DefaultOrder.begin() + static_cast<std::ptrdiff_t>(place));
+    return plan;
+}
 
 const VerdictCase kCases[] = {
     // A throttled first sales page: the frame and the pager's end, no item,
@@ -121,6 +134,76 @@ const VerdictCase kCases[] = {
          plan.DefaultOrder = {0, 1, 2, 3};
          return plan;
      }},
+    // A live marketplace, as met from outside. An item of sales page 1 sells
+    // out once that page is read: the first item of page 2 slides onto page 1
+    // unread. Accused though listed all along.
+    {"ItemTakenDownSlidesTheNextOntoAReadPage",
+     [] {
+         ShopPlan plan = HonestShop(100, 1000);
+         plan.Events.push_back({Moment::AfterSalesPage, 1, 3, false});
+         return plan;
+     },
+     0, 0},
+    // A new item, no sales yet, listed after the sales pass: the sales order
+    // lists it at its end. Accused.
+    {"ItemListedAfterTheSalesPass",
+     [] {
+         ShopPlan plan = HonestShop(60, 1000);
+         plan.Items.push_back(NumberedItems(std::vector<std::int32_t>(61)).back());
+         plan.Items.back().Sales = 0;
+         plan.Items.back().ListedLate = true;
+         plan.DefaultOrder.insert(plan.DefaultOrder.begin() + 5, 60);
+         plan.Events.push_back({Moment::BetweenPasses, 0, 60, true});
+         return plan;
+     },
+     0, 1},
+    // One item's address carries no id in either listing. Accused.
+    {"ItemWithoutIdInBothListings",
+     [] {
+         ShopPlan plan = HonestShop(30, 500);
+         plan.Items[5].NoId = true;
+         return plan;
+     },
+     0, 0},
+    // The default page holding the pushed-down best seller fails; the 2nd to
+    // 10th sellers stand where their sales earn. Ten called pushed down.
+    {"BestSellersDefaultPageFails",
+     [] {
+         ShopPlan plan = PushedDownBestSeller(130, 3000, 60);
+         plan.Pages[{Phase::Default, 2}] = PageBehaviour::ServerError;
+         return plan;
+     },
+     -1, 0},
+    // 5,000 items cut at page 100, the listing still, 138 hidden items
+    // outselling the cut: every one named (25 were, the rest unsettled).
+    {"BigShopCutWithManyHiddenItems",
+     [] {
+         ShopPlan plan = HonestShop(5000, 90000);
+         for (std::size_t i = 0; i < 138; ++i)
+             plan.Items[i * 30 + 7].Hidden = true;
+         return plan;
+     },
+     138, 0},
+    // The default listing shows one item twice: one row, and the listing
+    // named as moving. Two rows, later places one off.
+    {"DefaultListingShowsAnItemTwice",
+     [] {
+         ShopPlan plan = HonestShop(100, 1000);
+         plan.Items[70].Hidden = true;
+         plan.DefaultDuplicate = 20;
+         return plan;
+     },
+     1, 0},
+    // The default listing moves while read: an item jumps from page 3 to the
+    // top once page 1 is read, pushing page 1's last item onto page 2.
+    {"DefaultListingMovesWhileRead",
+     [] {
+         ShopPlan plan = HonestShop(130, 1000);
+         plan.Items[70].Hidden = true;
+         plan.DefaultMoves.push_back({1, 100, 0});
+         return plan;
+     },
+     1, 0},
 };
 
 class VerdictCasesTest : public ::testing::TestWithParam<VerdictCase> {
@@ -139,6 +222,14 @@ TEST_P(VerdictCasesTest, EndsAsTheTruthAllows) {
     for (const Violation& violation : findings.Violations)
         found += std::string(ViolationName(violation.Kind)) + ": " + violation.Detail + "\n";
     EXPECT_TRUE(findings.Violations.empty()) << found;
+    if (GetParam().Demoted >= 0) {
+        ASSERT_TRUE(run.Summary.has_value());
+        EXPECT_EQ(run.Summary->Demoted, GetParam().Demoted);
+        EXPECT_EQ(run.Summary->Unconfirmed, 0);
+    }
+    if (GetParam().Complete >= 0) {
+        EXPECT_EQ(run.ShownComplete, GetParam().Complete == 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, VerdictCasesTest, ::testing::ValuesIn(kCases),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -53,6 +54,25 @@ std::string Describe(const ShopPlan& plan) {
                      ? " after sales page " + std::to_string(shift.Page)
                  : shift.At == SalesShift::When::BetweenPasses ? " between the passes"
                                                                : " at the first reread");
+    static constexpr std::array<const char*, 4> kMoments{
+        "after sales page", "between the passes", "after default page", "at the first reread"};
+    for (const ItemEvent& event : plan.Events)
+        text += ", item " + plan.Items[event.Item].Id +
+                (event.Listed ? " listed " : " taken down ") +
+                kMoments[static_cast<std::size_t>(event.At)] +
+                (event.Page > 0 ? " " + std::to_string(event.Page) : "");
+    for (const DefaultMove& move : plan.DefaultMoves)
+        text += ", item " + plan.Items[move.Item].Id + " moves to default place " +
+                std::to_string(move.To + 1) + " after default page " +
+                std::to_string(move.AfterPage);
+    for (const auto& [where, fewer] : plan.ShortPages)
+        text += std::string(", ") + (where.first == Phase::Sales ? "sales" : "default") + " page " +
+                std::to_string(where.second) + " short by " + std::to_string(fewer);
+    for (const ShopItem& item : plan.Items)
+        if (item.NoId)
+            text += ", item " + item.Id + " shown without its id";
+    if (plan.TiesReshuffled)
+        text += ", ties in a new order at each request";
     if (plan.SalesDuplicate)
         text += ", listed twice in the sales order: " + plan.Items[*plan.SalesDuplicate].Id;
     if (plan.DefaultDuplicate)
@@ -75,7 +95,14 @@ struct Tally {
     std::map<ViolationKind, long> Violations;
     std::map<ViolationKind, std::vector<std::uint64_t>> Seeds;
     std::vector<std::string> Examples;
-    long AllowedAsUncertain = 0;
+    long Untellable = 0;
+    std::vector<std::uint64_t> UntellableSeeds;
+    // Truly hidden items read, and of those shown unsettled, in listings
+    // that held still and in those that moved.
+    long StillHidden = 0;
+    long StillUnsettled = 0;
+    long MovingHidden = 0;
+    long MovingUnsettled = 0;
 
     void Count(const ShopPlan& plan, const MarketLog& log, const RunOutcome& run,
                const OracleFindings& findings) {
@@ -106,6 +133,28 @@ struct Tally {
         if (std::any_of(plan.Items.begin(), plan.Items.end(),
                         [](const ShopItem& item) { return item.Hidden; }))
             ++seen["hidden-items"];
+        for (std::size_t at = 0; at < log.TakenDown.size(); ++at) {
+            static constexpr std::array<const char*, 4> kMoments{
+                "during-sales-pass", "between-passes", "during-default-pass", "at-reread"};
+            seen[std::string("taken-down-") + kMoments[at]] = log.TakenDown[at];
+            seen[std::string("newly-listed-") + kMoments[at]] = log.NewlyListed[at];
+        }
+        seen["default-listing-moves"] = log.DefaultMovesApplied;
+        seen["short-page-before-last"] = log.ShortPagesServed;
+        seen["ties-in-new-order (pages)"] = log.TieOrdersServed;
+        seen["address-without-id"] = static_cast<long>(log.TitleOfNoId.size());
+        seen["best-seller-default-page-fails"] = plan.BestSellerPageFails ? 1 : 0;
+        if (plan.Items.size() > 4200 &&
+            std::count_if(plan.Items.begin(), plan.Items.end(),
+                          [](const ShopItem& item) { return item.Hidden; }) >= 50)
+            ++seen["big-shop-many-hidden"];
+        // A listing that held still: nothing moved, left or joined, no tie
+        // reordered, every page before the last full, nothing shown twice.
+        const bool still =
+            log.ShiftsApplied == std::array<int, 3>{} && log.TakenDown == std::array<int, 4>{} &&
+            log.NewlyListed == std::array<int, 4>{} && log.DefaultMovesApplied == 0 &&
+            log.ShortPagesServed == 0 && !plan.TiesReshuffled && !log.SalesDuplicateServed &&
+            !log.DefaultDuplicateServed;
 
         std::lock_guard lock(Lock);
         for (const auto& [kind, n] : seen)
@@ -115,7 +164,11 @@ struct Tally {
                   : run.Report.Uncertain()       ? "uncertain"
                   : run.Report.MakesComparison() ? "partial comparison"
                                                  : "no comparison"];
-        AllowedAsUncertain += findings.AllowedAsUncertain;
+        Untellable += findings.Untellable;
+        if (findings.Untellable > 0 && UntellableSeeds.size() < 5)
+            UntellableSeeds.push_back(plan.Seed);
+        (still ? StillHidden : MovingHidden) += findings.HiddenRead;
+        (still ? StillUnsettled : MovingUnsettled) += findings.HiddenUnsettled;
         std::map<ViolationKind, bool> once;
         for (const Violation& violation : findings.Violations) {
             if (once[violation.Kind])
@@ -171,8 +224,12 @@ TEST(VerdictPropertyTest, GeneratedShopsGetTheVerdictTheirTruthAllows) {
         std::printf("  %-28s %ld\n", kind.c_str(), n);
     for (const auto& [ending, n] : tally.Endings)
         std::printf("  ending %-21s %ld\n", ending.c_str(), n);
-    std::printf("  listed items accused under an uncertain result: %ld\n",
-                tally.AllowedAsUncertain);
+    std::printf("  cases no reader could tell: %ld (seeds", tally.Untellable);
+    for (const std::uint64_t seed : tally.UntellableSeeds)
+        std::printf(" %llu", static_cast<unsigned long long>(seed));
+    std::printf(")\n");
+    std::printf("  hidden items read, unsettled: still listings %ld of %ld, moving %ld of %ld\n",
+                tally.StillUnsettled, tally.StillHidden, tally.MovingUnsettled, tally.MovingHidden);
     std::string failures;
     for (const auto& [kind, n] : tally.Violations) {
         failures += std::string(ViolationName(kind)) + ": " + std::to_string(n) + " shops, seeds";
@@ -192,10 +249,28 @@ TEST(VerdictPropertyTest, GeneratedShopsGetTheVerdictTheirTruthAllows) {
             const std::string name(BehaviourName(static_cast<PageBehaviour>(behaviour)));
             EXPECT_GE(tally.Behaviours[name], 10) << name;
         }
-        for (const char* kind :
-             {"figure-comma", "figure-wan", "figure-missing", "cut-page-100-shows-end",
-              "cut-page-100-next-link", "duplicate-in-sales", "duplicate-in-default",
-              "shift-during-sales-pass", "shift-between-passes", "hidden-items"})
+        for (const char* kind : {"figure-comma",
+                                 "figure-wan",
+                                 "figure-missing",
+                                 "cut-page-100-shows-end",
+                                 "cut-page-100-next-link",
+                                 "duplicate-in-sales",
+                                 "duplicate-in-default",
+                                 "shift-during-sales-pass",
+                                 "shift-between-passes",
+                                 "hidden-items",
+                                 "taken-down-during-sales-pass",
+                                 "taken-down-between-passes",
+                                 "taken-down-during-default-pass",
+                                 "newly-listed-during-sales-pass",
+                                 "newly-listed-between-passes",
+                                 "newly-listed-during-default-pass",
+                                 "default-listing-moves",
+                                 "short-page-before-last",
+                                 "ties-in-new-order (pages)",
+                                 "address-without-id",
+                                 "best-seller-default-page-fails",
+                                 "big-shop-many-hidden"})
             EXPECT_GE(tally.Behaviours[kind], 3) << kind;
     }
 }

@@ -142,8 +142,12 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
     plan.Items = NumberedItems(sales);
 
     static constexpr std::array<std::uint32_t, 5> kHiddenShares{0, 3, 15, 40, 100};
-    const std::uint32_t hiddenShare =
-        large ? source.Below(3) : kHiddenShares[source.Below(kHiddenShares.size())];
+    // A big shop now and then has many hidden items, spread through the
+    // default ranking and outselling the sales listing's cut.
+    const bool manyHiddenSpread = large && source.Percent(30);
+    const std::uint32_t hiddenShare = manyHiddenSpread ? 3
+                                      : large          ? source.Below(3)
+                                              : kHiddenShares[source.Below(kHiddenShares.size())];
     const std::uint32_t unreadable = source.Percent(60) ? 0 : 2 + source.Below(20);
     for (ShopItem& item : plan.Items) {
         item.Hidden = source.Percent(hiddenShare);
@@ -157,7 +161,7 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
         const std::int64_t sold = plan.Items[i].Sales;
         std::int64_t w = shuffled ? 0 : sold * 8;
         w += std::int64_t{source.Below(shuffled ? 1000 : 40)} * (sold + 4) / 8;
-        if (plan.Items[i].Hidden && source.Percent(80))
+        if (plan.Items[i].Hidden && !manyHiddenSpread && source.Percent(80))
             w /= 4;
         weight[i] = w;
     }
@@ -190,6 +194,79 @@ ShopPlan GenerateShop(ShapeSource& source, std::uint64_t seed) {
         plan.SalesDuplicate = source.Below(static_cast<std::uint32_t>(count));
     if (count > 0 && source.Percent(6))
         plan.DefaultDuplicate = source.Below(static_cast<std::uint32_t>(count));
+
+    // The live marketplace: a pushed-down best seller on a default page that
+    // fails, addresses without an id, items taken down and newly listed,
+    // a default ranking that moves while read, ties in a new order at every
+    // request, pages short of the page size.
+    if (!large && defaultPages >= 3 && source.Percent(5)) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < count; ++i)
+            if (plan.Items[i].Sales > plan.Items[best].Sales)
+                best = i;
+        plan.Items[best].Hidden = true;
+        plan.Items[best].Figure = SalesFigure::Plain;
+        plan.DefaultOrder = OrderBySales(plan.Items);
+        const std::size_t to =
+            kPerPage + source.Below(static_cast<std::uint32_t>(count - kPerPage));
+        const auto at = std::find(plan.DefaultOrder.begin(), plan.DefaultOrder.end(), best);
+        std::iter_swap(at, plan.DefaultOrder.begin() + static_cast<std::ptrdiff_t>(to));
+        plan.Pages[{Phase::Default, static_cast<int>(to / kPerPage) + 1}] =
+            PageBehaviour::ServerError;
+        plan.BestSellerPageFails = true;
+    }
+    if (count > 0 && source.Percent(10))
+        for (std::uint32_t n = 1 + source.Below(2); n > 0; --n)
+            plan.Items[source.Below(static_cast<std::uint32_t>(count))].NoId = true;
+    const auto moment = [&](int pages) {
+        switch (source.Below(4)) {
+        case 0:
+            return std::pair(Moment::AfterSalesPage,
+                             1 + static_cast<int>(source.Below(static_cast<std::uint32_t>(pages))));
+        case 1:
+            return std::pair(Moment::BetweenPasses, 0);
+        case 2:
+            return std::pair(Moment::AfterDefaultPage,
+                             1 + static_cast<int>(source.Below(static_cast<std::uint32_t>(pages))));
+        default:
+            return std::pair(Moment::AtReread, 0);
+        }
+    };
+    if (count > 0 && source.Percent(25))
+        for (std::uint32_t n = 1 + source.Below(3); n > 0; --n) {
+            const auto [at, page] = moment(salesPages);
+            ItemEvent event{at, page, 0, source.Percent(40)};
+            if (event.Listed) {
+                // A new item: no sales yet, or a few; now and then hidden.
+                ShopItem item =
+                    NumberedItems(std::vector<std::int32_t>(plan.Items.size() + 1)).back();
+                item.Sales = source.Percent(70) ? 0 : static_cast<std::int32_t>(source.Below(5));
+                item.ListedLate = true;
+                item.Hidden = source.Percent(10);
+                event.Item = plan.Items.size();
+                plan.Items.push_back(std::move(item));
+                const std::size_t to = source.Below(static_cast<std::uint32_t>(count + 1));
+                plan.DefaultOrder.insert(
+                    plan.DefaultOrder.begin() + static_cast<std::ptrdiff_t>(to), event.Item);
+            } else {
+                event.Item = source.Below(static_cast<std::uint32_t>(count));
+            }
+            plan.Events.push_back(event);
+        }
+    if (count > 0 && defaultPages > 1 && source.Percent(8))
+        for (std::uint32_t n = 1 + source.Below(2); n > 0; --n)
+            plan.DefaultMoves.push_back(
+                {1 + static_cast<int>(source.Below(static_cast<std::uint32_t>(defaultPages - 1))),
+                 plan.DefaultOrder[source.Below(static_cast<std::uint32_t>(count))],
+                 source.Below(static_cast<std::uint32_t>(count))});
+    plan.TiesReshuffled = source.Percent(8);
+    for (const Phase phase : {Phase::Sales, Phase::Default}) {
+        const int pages = phase == Phase::Default ? defaultPages : salesPages;
+        if (pages > 1 && source.Percent(phase == Phase::Sales ? 6 : 4))
+            plan.ShortPages[{
+                phase, 1 + static_cast<int>(source.Below(static_cast<std::uint32_t>(pages - 1)))}] =
+                1 + static_cast<int>(source.Below(3));
+    }
 
     // Shifts: an item moving across a sales page already read, sales changing
     // between the passes, and rarely an item moving again as it is re-read.

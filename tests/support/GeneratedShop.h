@@ -59,11 +59,39 @@ struct ShopItem {
     std::int32_t Sales = 0; // the truth when the shop opens; shifts change it
     SalesFigure Figure = SalesFigure::Plain;
     bool Hidden = false; // left out of the sales order: truly demoted
+    // Its address on the listing pages carries no "id=": no reader can name it.
+    bool NoId = false;
+    // Not in the shop when it opens: the seller lists it while it is read.
+    bool ListedLate = false;
 };
 
 // The marketplace's three kinds of request: the sales pass, the default pass,
 // and sales pages asked for again once the default pass has begun.
 enum class Phase : std::uint8_t { Sales, Default, Reread };
+
+// When something happens to the shop while it is read.
+enum class Moment : std::uint8_t {
+    AfterSalesPage,   // once page Page of the sales pass has been served
+    BetweenPasses,    // before the first default page is served
+    AfterDefaultPage, // once page Page of the default pass has been served
+    AtReread,         // before the first sales page asked for again is served
+};
+
+// An item taken down (sold out, withdrawn) or newly listed while the shop is read.
+struct ItemEvent {
+    Moment At = Moment::AfterSalesPage;
+    int Page = 0;
+    std::size_t Item = 0;
+    bool Listed = false; // listed now; otherwise taken down
+};
+
+// An item moving in the default ranking while that listing is read: to
+// position To (from 0) of the ranking.
+struct DefaultMove {
+    int AfterPage = 0;
+    std::size_t Item = 0;
+    std::size_t To = 0;
+};
 
 // One item's sales changing while the shop is read.
 struct SalesShift {
@@ -95,6 +123,17 @@ struct ShopPlan {
     // that page shows the pager's end or a live next link.
     bool CutShowsEnd = false;
     std::vector<SalesShift> Shifts;
+    std::vector<ItemEvent> Events;
+    std::vector<DefaultMove> DefaultMoves;
+    // Items of equal sales come in a new order at every request.
+    bool TiesReshuffled = false;
+    // Pages before the last that show fewer items than the page size: the
+    // items they leave out are on no page. By phase (a sales page stays short
+    // when it is read again) and page, how many fewer.
+    std::map<std::pair<Phase, int>, int> ShortPages;
+    // Named for the report: the default page where the pushed-down best
+    // seller stands fails.
+    bool BestSellerPageFails = false;
 };
 
 // A shop from the source: most small, a few past the marketplace's 100-page

@@ -59,8 +59,9 @@ inline void AnalyseRanks(TResultLists& lists, TStringGrid& sgData2, TStringGrid&
     std::vector<std::string> demotedIds;
     std::int32_t count = 0;
     for (const TItemInfo& item : lists.SalesSortedList) {
+        // An item without an id cannot be looked for: never demoted.
         const TItemRecordInfo found = FindSalesRecord(lists, item.ID);
-        if (found.ID.empty()) {
+        if (found.ID.empty() && !item.ID.empty()) {
             ++count;
             sgData2.SetCell(0, count, std::to_string(count));
             sgData2.SetCell(1, count, item.Title);
@@ -104,7 +105,15 @@ inline void AnalyseRanks(TResultLists& lists, TStringGrid& sgData2, TStringGrid&
         sgData3.SetCell(4, rows, std::to_string(item.Rank));
         sgData3.SetCell(5, rows, std::to_string(item.SalesRank));
         sgData3.SetCell(6, rows, std::to_string(item.SalesRank - item.Rank));
-        if (item.SalesRank <= 10) {
+        // A figure that earns a top place earns a verdict for every item
+        // selling it.
+        std::int32_t better = 0;
+        for (const TItemInfo& other : lists.SalesSortedList)
+            if (other.Sales > item.Sales)
+                ++better;
+        if (item.ID.empty()) {
+            sgData3.SetCell(7, rows, std::string(texts::kNoIdVerdict));
+        } else if (better + 1 <= 10) {
             // Pushed down only below every item that sells as much: a tie
             // earns each of the tied items the lowest of their places.
             std::int32_t earned = 0;

@@ -35,6 +35,25 @@ struct MarketLog {
     bool DefaultDuplicateServed = false;
     // Shifts that took effect, by SalesShift::When.
     std::array<int, 3> ShiftsApplied{};
+    // Items taken down and newly listed that took effect, by Moment.
+    std::array<int, 4> TakenDown{};
+    std::array<int, 4> NewlyListed{};
+    int DefaultMovesApplied = 0;
+    int ShortPagesServed = 0;
+    int TieOrdersServed = 0; // pages whose ties stood in an order of their own
+
+    // The truth over the whole run, item by item (by its true id).
+    std::set<std::string> EverListed;    // in the sales order at some moment
+    std::set<std::string> ServedInSales; // on a sales page served whole (pass or reread)
+    std::set<std::string> ServedInDefault;
+    // Present in the shop from the first request to the last.
+    std::set<std::string> PresentThroughout;
+    // The first place (from 1) the default listing served each item at.
+    std::map<std::string, int> DefaultPlace;
+    // The lowest and highest true sales each item had during the run.
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> SalesRange;
+    // Ids of the items whose address carried no id.
+    std::map<std::string, std::string> TitleOfNoId; // title -> id
 
     // A page of the sales or default pass was not served whole.
     bool FaultInPasses() const;
@@ -65,13 +84,18 @@ private:
     // Positions into Items of a listing as it stands now.
     std::vector<std::size_t> SalesListing() const;
     std::vector<std::size_t> DefaultListing() const;
-    std::string PageBody(const std::vector<std::size_t>& listing, int page, bool withItems,
-                         bool& last, std::vector<std::string>& ids) const;
+    std::string PageBody(Phase phase, const std::vector<std::size_t>& listing, int page,
+                         bool withItems, bool& last, std::vector<std::string>& ids) const;
     void ApplyShifts(SalesShift::When when, int page);
+    void ApplyEvents(Moment when, int page);
+    void NoteListed();
 
     const ShopPlan Shop;
     mutable std::mutex Lock;
-    std::vector<std::int32_t> Sales; // the truth now
+    std::vector<std::int32_t> Sales;       // the truth now
+    std::vector<bool> Present;             // in the shop now
+    std::vector<std::size_t> DefaultOrder; // the default ranking now
+    std::uint64_t Requests = 0;            // seeds the order of ties at each request
     bool DefaultBegun = false;
     bool RereadBegun = false;
     std::set<int> Reread;

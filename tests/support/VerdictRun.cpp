@@ -88,6 +88,7 @@ RunOutcome RunDetection(const std::string& host, TFetchLimits limits,
     }
     outcome.Finished = true;
     outcome.Report = finished.get();
+    outcome.ShownComplete = outcome.Report.Complete();
     std::lock_guard lock(owner->Lock);
     outcome.Summary = owner->Summary;
     for (const TItemInfo& item : owner->Lists.DefaultList)

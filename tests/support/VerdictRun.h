@@ -19,6 +19,9 @@ using TableRows = std::vector<std::vector<std::string>>;
 struct RunOutcome {
     bool Finished = false; // FinishRun came within the wait
     TRunReport Report{};
+    // The ending leads with 探测完成 (the window writes it for a complete
+    // report alone): all of the report a seller sees as a claim.
+    bool ShownComplete = false;
     std::optional<TAnalysisSummary> Summary{}; // when the run compared
     std::vector<std::string> DefaultIds;       // DefaultList, in order
     TableRows AllItems;                        // sgData1

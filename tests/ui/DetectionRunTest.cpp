@@ -52,11 +52,13 @@ TEST_F(DetectionRunTest, WorkedExample) {
               (std::vector<std::string>{"4", "X", "5", "3.00", "3", "3", "0", normal, "103"}));
     EXPECT_EQ(Row(Form->Grid3(), 5), std::vector<std::string>(9));
     EXPECT_EQ(StatusText(), "探测完成：卖家“shop”共5件宝贝，降权宝贝1件，重要宝贝被隐性降权1件。");
-    // One page per pass, the nick in both.
+    // One page per pass, the nick in both; then Y, left out, is looked for
+    // again on the sales page where its figure would stand.
     const auto requests = Marketplace.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[0].find("sort=biz30day&nick=shop&"), std::string::npos);
     EXPECT_NE(requests[1].find("sort=coefp&nick=shop&"), std::string::npos);
+    EXPECT_EQ(requests[2], requests[0]);
 }
 
 // A shop of several pages: ties in sales, an item listed twice in the
@@ -81,14 +83,23 @@ TEST_F(DetectionRunTest, ShopOfSeveralPages) {
                         FixtureMarketplace::ShopPages(defaultOrder));
     Run(QString::fromUtf8("小店 a-1"));
 
-    const ExpectedTables expected(salesOrder, defaultOrder);
+    // The item listed twice is one item, at its first place; the listing
+    // was seen moving, so one item more than those read may stand anywhere.
+    std::vector<FixtureItem> shown = defaultOrder;
+    shown.erase(shown.begin() + 50);
+    TListingCoverage coverage;
+    coverage.UnknownItems = 1;
+    const ExpectedTables expected(salesOrder, shown, coverage);
     ExpectSameCells(Form->Grid1(), expected.Data1, "sgData1");
     ExpectSameCells(Form->Grid2(), expected.Data2, "sgData2");
     ExpectSameCells(Form->Grid3(), expected.Data3, "sgData3");
     EXPECT_GT(Form->Grid2().RowCount(), 3);
-    // Three pages a pass; the nick went out as GBK.
+    EXPECT_TRUE(StatusText().starts_with("结果不完整：默认排序在读取时有变动")) << StatusText();
+    // Three pages a pass, then the sales pages where the items left out
+    // would stand; the nick went out as GBK.
     const auto requests = Marketplace.Requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_GE(requests.size(), 7u);
+    ASSERT_LE(requests.size(), 9u);
     EXPECT_NE(requests[4].find("s=42&sort=coefp&nick=%D0%A1%B5%EA%20a%2D1&"), std::string::npos);
 }
 
@@ -415,6 +426,102 @@ TEST_F(VerdictTruthTest, ItemThatMovedWhileTheSalesListingWasReadIsFoundAgain) {
     const auto requests = Marketplace.Requests();
     ASSERT_EQ(requests.size(), 7u);
     EXPECT_NE(requests[6].find("sort=biz30day&nick=shop&"), std::string::npos);
+}
+
+// The live marketplace's cases: each ends as the truth allows, with no item
+// accused that the sales order lists, and every accusation resting on a
+// second look.
+TEST_F(VerdictTruthTest, ItemTakenDownSlidesTheNextOntoAReadPage) {
+    const std::vector<FixtureItem> listed = Shop(Figures(100));
+    std::vector<FixtureItem> after = listed;
+    after.erase(after.begin() + 3); // sold out once sales page 1 is read
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(after));
+    Marketplace.MoveSalesListingAfter(1, FixtureMarketplace::ShopPages(after));
+    Run();
+    EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
+    EXPECT_EQ(StatusText(),
+              "结果不完整：默认排序在读取时有变动。1件销量排序中的宝贝没有读到，"
+              "排名可能不准。已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
+}
+
+TEST_F(VerdictTruthTest, ItemListedAfterTheSalesPassIsFoundAtTheListingsEnd) {
+    const std::vector<FixtureItem> listed = Shop(Figures(60));
+    std::vector<FixtureItem> withNew = listed;
+    withNew.push_back(MakeItem("7999", "new", "9.90", "0"));
+    std::vector<FixtureItem> byDefault = listed;
+    byDefault.insert(byDefault.begin() + 40, withNew.back());
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(byDefault));
+    Marketplace.MoveSalesListingAfter(2, FixtureMarketplace::ShopPages(withNew));
+    Run();
+    EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
+    EXPECT_EQ(StatusText(),
+              "探测完成：卖家“shop”共61件宝贝，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
+}
+
+TEST_F(VerdictTruthTest, ItemWithoutIdIsMarkedNotAccused) {
+    std::vector<FixtureItem> items = Shop(Figures(30));
+    items[5].Id.clear();
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(items), FixtureMarketplace::ShopPages(items));
+    Run();
+    EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
+    EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kNoIdVerdict), 1);
+    EXPECT_EQ(StatusText(), "结果不完整：1件宝贝的链接中没有宝贝ID，无法判断是否降权，"
+                            "排名表中标为“无法读取宝贝ID”。已比较的30件宝贝中，降权宝贝0件，"
+                            "重要宝贝被隐性降权0件。");
+}
+
+// The pushed-down best seller's default page fails; the 2nd to 10th sellers
+// stand where their sales earn among all the shop's items.
+TEST_F(VerdictTruthTest, BestSellerOnAFailedDefaultPageStillEarnsItsPlace) {
+    const std::vector<FixtureItem> items = Shop(Figures(130));
+    const std::vector<FixtureItem> listed(items.begin() + 1, items.end());
+    // Place 1 a lesser item, then the 2nd seller on; the best seller at 61.
+    std::vector<FixtureItem> byDefault{items[100]};
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (i != 100)
+            byDefault.push_back(items[i]);
+    byDefault.insert(byDefault.begin() + 60, items[0]);
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(byDefault));
+    Marketplace.SetFault(false, 2, FixtureMarketplace::TFault::ServerError);
+    Run();
+    EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kDemotedVerdict), 0);
+}
+
+// 5,000 items cut at page 100, the listing still, 138 hidden items
+// outselling the cut: every one named, none left unsettled.
+TEST_F(VerdictTruthTest, BigShopCutAtPage100NamesEveryHiddenItemOutsellingTheCut) {
+    std::vector<FixtureItem> items;
+    for (int i = 0; i < 5000; ++i)
+        items.push_back(
+            MakeItem(std::to_string(100000 + i), "i", "1.00", std::to_string(90000 - 10 * i)));
+    std::vector<FixtureItem> listed;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (i % 30 != 7 || i >= 138 * 30)
+            listed.push_back(items[i]);
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(listed),
+                        FixtureMarketplace::ShopPages(items));
+    Run();
+    EXPECT_EQ(Form->Grid2().RowCount(), 138 + 2);
+    EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kUnconfirmedVerdict), 0);
+}
+
+TEST_F(VerdictTruthTest, DefaultListingShowingAnItemTwiceIsOneItemAndNamed) {
+    const std::vector<FixtureItem> items = Shop(Figures(100));
+    std::vector<FixtureItem> byDefault = items;
+    byDefault.insert(byDefault.begin() + 50, items[20]);
+    Marketplace.SetShop(FixtureMarketplace::ShopPages(items),
+                        FixtureMarketplace::ShopPages(byDefault));
+    Run();
+    EXPECT_EQ(Form->Grid1().RowCount(), 100 + 2);
+    EXPECT_EQ(Form->Grid3().RowCount(), 100 + 2);
+    EXPECT_EQ(StatusText(),
+              "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
+              "排名可能不准。已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。");
 }
 
 } // namespace

@@ -269,8 +269,8 @@ TEST_F(FailedRunTest, MarketplaceThatTurnsTheReaderAwayIsNamedAndNothingCompared
          FixtureMarketplace::ShopPages(items), F::RedirectToHttps, F::None, 1, 2,
          "未做比较：淘宝要求登录或加密连接（https），本程序无法读取（销量排序第1页）。"},
         {"default listing sent on to https after its first page",
-         FixtureMarketplace::ShopPages(items), FixtureMarketplace::ShopPages(items, 2), F::None,
-         F::RedirectToHttps, 3, 4,
+         FixtureMarketplace::ShopPages(items, 2), FixtureMarketplace::ShopPages(items, 2), F::None,
+         F::RedirectToHttps, 4, 4,
          "结果只含默认排序前1页的宝贝：淘宝要求登录或加密连接（https），本程序无法读取"
          "（默认排序第2页）。已比较的2件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
     };
@@ -325,16 +325,18 @@ TEST_F(FailedRunTest, SalesListingCutAtThePageLimitLeavesOutOnlyWhatOutsellsTheC
     // No more than the sales listing's end: past it, with item 1100.
     defaultOrder.push_back(MakeItem("78", "past", "1.00", "401"));
     defaultOrder.push_back(salesOrder.back());
+    // Both listings one item a page, as the marketplace pages them alike.
     Marketplace.SetShop(FixtureMarketplace::ShopPages(salesOrder, 1),
-                        FixtureMarketplace::ShopPages(defaultOrder));
+                        FixtureMarketplace::ShopPages(defaultOrder, 1));
     Run();
 
     // The two left out with a figure are looked for again where it stands
     // (page 1 for 999, page 81 for 420).
+    const std::size_t passes = kMaxPagesPerPass + defaultOrder.size();
     const auto requests = Marketplace.Requests();
-    ASSERT_EQ(requests.size(), static_cast<std::size_t>(kMaxPagesPerPass) + 4);
-    EXPECT_NE(requests[kMaxPagesPerPass + 2].find("sort=biz30day&nick=shop&"), std::string::npos);
-    EXPECT_NE(requests[kMaxPagesPerPass + 3].find("s=3360&as=1&sort=biz30day"), std::string::npos);
+    ASSERT_EQ(requests.size(), passes + 2);
+    EXPECT_NE(requests[passes].find("sort=biz30day&nick=shop&"), std::string::npos);
+    EXPECT_NE(requests[passes + 1].find("s=3360&as=1&sort=biz30day"), std::string::npos);
     EXPECT_EQ(
         StatusText(),
         "结果不确定：1件宝贝未能确认是否降权。它们在销量排序中没有读到，1件的销量无法读取，"

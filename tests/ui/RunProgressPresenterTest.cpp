@@ -59,6 +59,20 @@ TConfirmationOutcome Check(int duplicates, int cleared, int failedRereads,
     return check;
 }
 
+// What the two listings showed of each other: a default listing that moved.
+TListingTraces DefaultMoved(int duplicates, int unseen, int shortPages) {
+    TListingTraces traces;
+    traces.DefaultDuplicates = duplicates;
+    traces.DefaultUnseen = unseen;
+    traces.DefaultShortPages = shortPages;
+    return traces;
+}
+TListingTraces WithoutId(int items) {
+    TListingTraces traces;
+    traces.WithoutId = items;
+    return traces;
+}
+
 struct EndCase {
     const char* name;
     TRunReport report;
@@ -311,6 +325,20 @@ std::vector<EndCase> Endings() {
          {120, 4, 0, 0, 2},
          "结果可能不准：淘宝的列表在读取时有变动。3件降权宝贝复核时仍未找到，"
          "但也可能恰在复核时又换了位置。已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"},
+
+        // The default listing seen moving, and items without an id: never
+        // complete, and said so first.
+        {"default listing seen moving",
+         {whole, whole, {}, DefaultMoved(1, 2, 1)},
+         {120, 4, 0, 0, 0},
+         "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
+         "2件销量排序中的宝贝没有读到，1页的宝贝比其他页少，排名可能不准。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权0件。"},
+        {"items without an id",
+         {whole, whole, {}, WithoutId(2)},
+         {120, 4, 0, 0, 1},
+         "结果不完整：2件宝贝的链接中没有宝贝ID，无法判断是否降权，排名表中标为“无法读取宝贝ID”。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权1件。"},
 
         // The window could not take the items, or the analysis failed.
         {"hand-over failed",
