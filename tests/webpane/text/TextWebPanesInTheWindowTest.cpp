@@ -6,8 +6,13 @@
 #include "QtWait.h"
 #include "RecordingDesktop.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QtTest/QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,57 @@ TEST(TextWebPanesInTheWindowTest, EachPaneShowsItsPageAndLinksOpenInTheBrowser) 
     EXPECT_EQ(desktop.Opened.front().Url, QString::fromStdString(site.Url("/shop/news.html")));
     EXPECT_FALSE(site.WasRequested("/shop/news.html"));
     EXPECT_TRUE(shop->toPlainText().startsWith(QLatin1String("home")));
+}
+
+// The publisher's pages with a picture each, as every real site's are: one
+// answered, one missing, one not a picture. The window starts, every pane
+// shows its page with its picture settled, each tab is opened, and the
+// window is closed while pictures are still on their way, as at every
+// start and every exit on a seller's machine.
+TEST(TextWebPanesInTheWindowTest, PagesWithPicturesShowAndTheWindowCloses) {
+    QImage picture(2, 120, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    LoopbackSite site;
+    site.Put("/logo.png", "image/png", png.toStdString());
+    site.Put("/text.png", "image/png", "<html><body>not here</body></html>");
+    site.Put("/home.html", "text/html", "<html><body><p>home</p><img src=\"/logo.png\"></body></html>");
+    site.Put("/note.html", "text/html", "<html><body><p>note</p><img src=\"/gone.png\"></body></html>");
+    site.Put("/soft.html", "text/html", "<html><body><p>soft</p><img src=\"/text.png\"></body></html>");
+    for (int start = 0; start < 6; ++start) {
+        SCOPED_TRACE(start);
+        TRecordingDesktop desktop;
+        TMainFormSettings settings;
+        settings.VersionUrl.clear();
+        settings.Desktop = &desktop;
+        settings.HomeUrl = site.Url("/home.html");
+        settings.DemotionNoteUrl = site.Url("/note.html");
+        settings.SoftwareListUrl = site.Url("/soft.html");
+        auto form = std::make_unique<TMainForm>(settings);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("MainPage"));
+        // Half the starts close at once, with every picture on its way.
+        if (start % 2 == 0) {
+            QTest::qWait(start * 10);
+            form.reset();
+            continue;
+        }
+        for (const char* name : {"adweb", "noteweb", "softweb"}) {
+            auto* pane = form->findChild<TWebPane*>(QString::fromLatin1(name));
+            ASSERT_NE(pane, nullptr);
+            tabs->setCurrentWidget(pane->parentWidget());
+            ASSERT_TRUE(WaitUntil([&] { return pane->toPlainText().size() >= 4; }, kPageWaitMs))
+                << name;
+        }
+        auto* home = form->findChild<TWebPane*>(QStringLiteral("adweb"));
+        EXPECT_TRUE(WaitUntil([&] { return home->document()->size().height() >= 120.0; },
+                              kPageWaitMs));
+        form.reset();
+    }
 }
 
 } // namespace
