@@ -161,13 +161,14 @@ BENCHMARK(BM_NestedBlocks)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillise
 // One paragraph of nearly the whole page bound, in words and as one word.
 void BM_OneHugeLine(benchmark::State& state) {
     ShowPage(state, [&state](LoopbackSite& site) {
-        PutPage(site, OneHugeLine(1000 * 1000, state.range(0) != 0));
+        PutPage(site, OneHugeLine(static_cast<int>(state.range(1)), state.range(0) != 0));
     });
 }
 BENCHMARK(BM_OneHugeLine)
-    ->ArgName("words")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"words", "bytes"})
+    ->Args({1, 1000 * 1000})
+    ->Args({0, 1000 * 1000})
+    ->Args({1, 19000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -178,6 +179,7 @@ void BM_ManySmallElements(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ManySmallElements)
+    ->Arg(500)
     ->Arg(5000)
     ->Arg(80000)
     ->UseManualTime()

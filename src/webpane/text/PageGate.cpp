@@ -10,10 +10,11 @@ TPageStructure TPageGate::Measure(const QString& html) {
     TPageStructure page;
     TMarkupScanner scanner(html);
     TMarkupScanner::TPiece piece;
-    int tables = 0, depth = 0, paragraph = 0, preformatted = 0;
+    int tables = 0, depth = 0, paragraph = 0, paragraphElements = 0, preformatted = 0;
     const auto breakText = [&] {
         page.LongestParagraph = std::max(page.LongestParagraph, paragraph);
-        paragraph = 0;
+        page.ParagraphElements = std::max(page.ParagraphElements, paragraphElements);
+        paragraph = paragraphElements = 0;
     };
     while (scanner.Next(piece)) {
         if (!piece.IsTag) {
@@ -42,6 +43,7 @@ TPageStructure TPageGate::Measure(const QString& html) {
             continue;
         }
         ++page.Elements;
+        ++paragraphElements;
         if (piece.Name == u"table")
             page.TableDepth = std::max(page.TableDepth, ++tables);
         if (piece.Name == u"td" || piece.Name == u"th")
@@ -61,7 +63,7 @@ TPageGate::TVerdict TPageGate::Judge(const TPageStructure& page, const TTextPane
         return TVerdict::TooManyCells;
     if (page.NestingDepth > limits.NestingDepth)
         return TVerdict::TooDeep;
-    if (page.Elements > limits.Elements)
+    if (page.Elements > limits.Elements || page.ParagraphElements > limits.ParagraphElements)
         return TVerdict::TooManyElements;
     if (page.LongestParagraph > limits.ParagraphChars)
         return TVerdict::TooLongParagraph;

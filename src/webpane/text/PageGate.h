@@ -14,6 +14,7 @@ struct TPageStructure {
     int TableCells = 0;
     int NestingDepth = 0;
     int LongestParagraph = 0; // characters between two breaks of the text
+    int ParagraphElements = 0; // the most elements between two breaks
 };
 
 // Decides whether a page is laid out as rich text or shown as its text alone.

@@ -40,6 +40,10 @@ inline constexpr int kTextPaneMaxTableCells = 3000;
 inline constexpr int kTextPaneMaxNestingDepth = 100;
 inline constexpr int kTextPaneMaxElements = 20000;
 inline constexpr int kTextPaneMaxParagraphChars = 20000;
+// Each change of format within a paragraph is looked for from its start
+// while the paragraph is laid out: thousands of small elements side by side
+// take seconds.
+inline constexpr int kTextPaneMaxParagraphElements = 500;
 // The text of a page shown as text alone is cut into lines of at most this
 // many characters, so that it too is laid out a little at a time.
 inline constexpr int kTextPaneTextLineChars = 2000;
@@ -60,6 +64,7 @@ struct TTextPaneLimits {
     int NestingDepth = kTextPaneMaxNestingDepth;
     int Elements = kTextPaneMaxElements;
     int ParagraphChars = kTextPaneMaxParagraphChars;
+    int ParagraphElements = kTextPaneMaxParagraphElements;
 };
 
 } // namespace korvane

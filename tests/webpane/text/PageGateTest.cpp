@@ -44,9 +44,14 @@ TEST(PageGateTest, HostilePagesAreJudgedBeforeLayout) {
         {"lists 40 deep", NestedLists(40), TVerdict::Rich},
         {"lists 1,000 deep", NestedLists(1000), TVerdict::TooDeep},
         {"blocks 1,000 deep", NestedBlocks(1000), TVerdict::TooDeep},
-        {"inline elements left open", Repeat("<b><i>", 60) + "x", TVerdict::TooDeep},
+        {"inline elements left open", "<p>" + Repeat("<b><i>", 60) + "x", TVerdict::TooDeep},
         {"thousands of small elements", ManySmallElements(kTextPaneMaxElements + 1),
          TVerdict::TooManyElements},
+        {"small elements side by side", ManySmallElements(kTextPaneMaxParagraphElements + 1),
+         TVerdict::TooManyElements},
+        {"small elements a paragraph each",
+         Repeat("<p>" + Repeat("<b>x</b>", kTextPaneMaxParagraphElements - 1) + "</p>", 30),
+         TVerdict::Rich},
         {"a huge line of words", OneHugeLine(kTextPaneMaxParagraphChars + 10, true),
          TVerdict::TooLongParagraph},
         {"a huge single word", OneHugeLine(500000, false), TVerdict::TooLongParagraph},
@@ -79,6 +84,7 @@ TEST(PageGateTest, TheMeasuresOfAPage) {
     EXPECT_EQ(page.NestingDepth, 3); // div, table, table
     EXPECT_EQ(page.LongestParagraph, 70);
     EXPECT_EQ(page.Elements, 12);
+    EXPECT_EQ(page.ParagraphElements, 1); // every element here breaks the text
 }
 
 // A page shown as its text alone: its words, a line a paragraph, no line

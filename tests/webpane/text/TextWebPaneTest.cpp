@@ -435,6 +435,7 @@ TEST_F(TextWebPaneTest, PagesTooComplexToLayOutShowTheirTextAlone) {
         {"one line of a megabyte's words", OneHugeLine(1000 * 1000, true), "段落过长", "lorem"},
         {"one word of a megabyte", OneHugeLine(1000 * 1000, false), "段落过长", "lorem"},
         {"80,000 small elements", ManySmallElements(80000), "元素过多", "0123"},
+        {"5,000 small elements in a line", ManySmallElements(5000), "元素过多", "0123"},
     };
     Site.Put("/pic.png", "image/png", TallPng());
     Site.Put("/publisher.html", "text/html; charset=gbk", PublisherPage({"/pic.png"}));
