@@ -36,6 +36,8 @@ namespace {
 // with its name lookup. The whole page and each image have limits of their
 // own (TTextPaneLimits).
 constexpr std::int32_t kReadTimeoutMs = 30000;
+// How long the page waits for more images before it is laid out again.
+constexpr int kRelayoutDelayMs = 50;
 
 // The only address scheme the pane fetches: the client speaks plain HTTP.
 bool IsFetchable(const QUrl& url) {
@@ -363,7 +365,8 @@ void TWebPane::HoldImage(const QUrl& url, const QImage& image) {
     if (RelayoutPending)
         return;
     RelayoutPending = true;
-    QTimer::singleShot(0, this, &TWebPane::Relayout);
+    // Images arriving together cost one layout of the page, not one each.
+    QTimer::singleShot(kRelayoutDelayMs, this, &TWebPane::Relayout);
 }
 
 void TWebPane::Relayout() {
