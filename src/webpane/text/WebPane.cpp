@@ -16,13 +16,12 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
+#include <cctype>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,29 +132,62 @@ bool IsPageKey(const QKeyEvent& key) {
     }
 }
 
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The name after "charset=" in text from at, lower case; "" when none.
+std::string CharsetAfter(const std::string& text, std::size_t at) {
+    const std::size_t key = text.find("charset", at);
+    if (key == std::string::npos)
+        return {};
+    std::size_t i = key + 7;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i >= text.size() || text[i] != '=')
+        return {};
+    ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '"' || text[i] == '\''))
+        ++i;
+    std::size_t end = i;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
+                                 text[end] == '-' || text[end] == '_' || text[end] == '.' ||
+                                 text[end] == ':'))
+        ++end;
+    return text.substr(i, end - i);
+}
+
 // The character set a page names in its Content-Type header or, failing
-// that, in a meta tag near its start; lower case, "" when none.
-QString CharsetOf(const std::string& contentType, const std::string& body) {
-    static const QRegularExpression header(
-        QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+// that, in a meta tag near its start; lower case, "" when none. Read without
+// Qt's regular expressions: this runs on the fetch's thread, and their
+// per-thread state is torn down at the thread's end in a way MinGW's
+// runtime gets wrong (the picture crash).
+std::string CharsetOf(const std::string& contentType, const std::string& body) {
+    std::string charset = CharsetAfter(Lower(contentType), 0);
+    if (!charset.empty())
+        return charset;
     // <meta charset="..."> or <meta http-equiv=... content="...; charset=...">.
-    static const QRegularExpression meta(
-        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch match = header.match(QString::fromLatin1(contentType));
-    if (!match.hasMatch())
-        match = meta.match(QString::fromLatin1(body.substr(0, 4096)));
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
+    const std::string head = Lower(body.substr(0, 4096));
+    for (std::size_t meta = head.find("<meta"); meta != std::string::npos;
+         meta = head.find("<meta", meta + 5)) {
+        const std::size_t end = head.find('>', meta);
+        charset = CharsetAfter(head.substr(0, end == std::string::npos ? head.size() : end), meta);
+        if (!charset.empty())
+            return charset;
+    }
+    return {};
 }
 
 // A page that names UTF-8 (or Latin-1) is read so; every other page as GBK,
 // in which the publisher's pages, as the marketplace's, are written, said or not.
 QString DecodePage(const std::string& contentType, const std::string& body) {
-    const QString charset = CharsetOf(contentType, body);
-    if (charset == u"utf-8" || charset == u"utf8")
+    const std::string charset = CharsetOf(contentType, body);
+    if (charset == "utf-8" || charset == "utf8")
         return QString::fromUtf8(body);
-    if (charset == u"iso-8859-1" || charset == u"latin1" || charset == u"us-ascii")
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii")
         return QString::fromLatin1(body);
     return QString::fromStdString(TGbkConversion::ToUtf8(body));
 }
@@ -178,6 +210,13 @@ QString TextOnlyNote(const QString& reason) {
 
 TWebPane::TWebPane(QWidget* parent)
     : QTextBrowser(parent), Abort(std::make_shared<http::TIdAbortSignal>()) {
+    // Qt looks for its image plug-ins when an image is first read, and reads
+    // their folder with regular expressions, whose per-thread state MinGW's
+    // runtime frees before tearing it down at the end of a thread Qt did not
+    // start: found on the image thread, the first picture crashed the
+    // program when that thread ended. Found here, on the window's thread.
+    static const bool pluginsFound = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(pluginsFound);
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Links leave for the browser; the pane itself never follows one.
@@ -197,8 +236,8 @@ TWebPane::~TWebPane() {
     // Every wait of a fetch, its name lookup included, watches the signal,
     // so the threads end at once.
     Abort->Raise();
-    for (const auto& worker : Workers)
-        worker->wait();
+    for (std::thread& worker : Workers)
+        worker.join();
     (Registry != nullptr ? *Registry : PlatformUserRegistry())
         .DeleteValue(QString::fromLatin1(kPostPlatformKey), UserAgentText);
 }
@@ -240,15 +279,10 @@ void TWebPane::Navigate(const QString& url) {
 }
 
 void TWebPane::StartWorker(std::function<void()> work) {
-    // The threads of fetches that have ended are let go.
-    std::erase_if(Workers, [](const std::unique_ptr<QThread>& worker) {
-        return worker->isFinished() && worker->wait();
-    });
-    Workers.emplace_back(QThread::create([work = std::move(work), abort = Abort] {
+    Workers.emplace_back([work = std::move(work), abort = Abort] {
         const http::TIdAbortScope scope(abort);
         work();
-    }));
-    Workers.back()->start();
+    });
 }
 
 void TWebPane::Deliver(std::uint64_t generation, std::function<void()> action) {

@@ -13,9 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 namespace korvane {
 
@@ -115,9 +114,9 @@ private:
         QByteArray Written;
     };
     // Starts work on a thread of its own; it ends at once when the pane goes.
-    // A QThread: Qt sets up and tears down its own threads' data itself, while
-    // a thread Qt did not start (whose decode makes objects) is "adopted" and
-    // torn down by a watcher thread of Qt's on Windows.
+    // The work uses no Qt code that keeps per-thread state (regular
+    // expressions, the image plug-ins' search): MinGW's runtime tears that
+    // down wrongly at the end of a thread Qt did not start.
     void StartWorker(std::function<void()> work);
     // Hands action to the window's thread, where it runs unless a newer
     // navigation has made it stale (or the pane is gone).
@@ -148,7 +147,7 @@ private:
     QHash<QUrl, QImage> Images;
     std::shared_ptr<http::TIdAbortSignal> Abort;
     bool RelayoutPending = false;
-    std::vector<std::unique_ptr<QThread>> Workers;
+    std::vector<std::thread> Workers;
 };
 
 } // namespace korvane
