@@ -248,6 +248,7 @@ void TWebPane::Navigate(const QString& url) {
     const std::uint64_t generation = ++Generation;
     Address = QUrl(url);
     Images.clear();
+    Names.clear();
     const QUrl address = Address;
     const TTextPaneLimits limits = Limits;
     StartWorker([this, generation, address, limits] {
@@ -327,7 +328,10 @@ void TWebPane::FetchImages() {
             if (!format.isImageFormat())
                 continue;
             const QString name = format.toImageFormat().name();
-            const QUrl url = Address.resolved(QUrl(name));
+            auto known = Names.constFind(name);
+            if (known == Names.cend())
+                known = Names.insert(name, Address.resolved(QUrl(name)));
+            const QUrl url = *known;
             if (seen.contains(url))
                 continue;
             if (url.scheme() == u"data") {
@@ -418,7 +422,10 @@ std::int64_t TWebPane::HeldImageBytes() const {
 }
 
 QImage TWebPane::HeldImage(const QString& name) const {
-    return Images.value(Address.resolved(QUrl(name)));
+    if (Images.isEmpty())
+        return {};
+    const auto known = Names.constFind(name);
+    return Images.value(known != Names.cend() ? *known : Address.resolved(QUrl(name)));
 }
 
 QVariant TWebPane::loadResource(int type, const QUrl& name) {

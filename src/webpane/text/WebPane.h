@@ -145,6 +145,10 @@ private:
     TTextPaneLimits Limits;
     // The shown page's images that have arrived; nothing else is ever shown.
     QHash<QUrl, QImage> Images;
+    // Each image name of the shown page as the page writes it, with its
+    // address: layout and painting look images up by name many times, and a
+    // data: address is kilobytes long.
+    QHash<QString, QUrl> Names;
     std::shared_ptr<http::TIdAbortSignal> Abort;
     bool RelayoutPending = false;
     std::vector<std::thread> Workers;
