@@ -5,6 +5,9 @@
 #include "IdAbortSignal.h"
 #include "IdException.h"
 #include "IdHTTP.h"
+#include "KeepWithinParent.h"
+#include "PageGate.h"
+#include "PageText.h"
 #include "PaneImageHandler.h"
 #include "UserRegistry.h"
 
@@ -13,12 +16,15 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpression>
+#include <cctype>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace korvane {
@@ -29,22 +35,42 @@ namespace {
 // with its name lookup. The whole page and each image have limits of their
 // own (TTextPaneLimits).
 constexpr std::int32_t kReadTimeoutMs = 30000;
+// How long the page waits for more images before it is laid out again.
+constexpr int kRelayoutDelayMs = 50;
 
 // The only address scheme the pane fetches: the client speaks plain HTTP.
 bool IsFetchable(const QUrl& url) {
     return url.scheme() == u"http" && !url.host().isEmpty();
 }
 
-// An image from bytes, unless it would unpack into more than pixels.
+std::int64_t PixelsOf(QSize size) {
+    return static_cast<std::int64_t>(size.width()) * size.height();
+}
+
+// An image from bytes, unless it would unpack into more than pixels; held at
+// 32 bits a pixel at most, whatever depth the file has.
 QImage DecodeImage(const QByteArray& bytes, std::int64_t pixels) {
+    if (pixels <= 0)
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The file's own word on its size is checked first; the reader's limit
+    // holds a file that says one size and unpacks into another (64 bits a
+    // pixel at most while it is read).
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    reader.setAllocationLimit(static_cast<int>((pixels * 8 + kMiB - 1) / kMiB));
     const QSize size = reader.size();
-    if (!size.isValid() || static_cast<std::int64_t>(size.width()) * size.height() > pixels)
+    if (!size.isValid() || size.isEmpty() || PixelsOf(size) > pixels)
         return {};
-    return reader.read();
+    QImage image = reader.read();
+    if (image.isNull() || PixelsOf(image.size()) > pixels)
+        return {};
+    if (image.depth() > 32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    return image;
 }
 
 // The bytes of a base64 data: address, or nothing.
@@ -106,28 +132,64 @@ bool IsPageKey(const QKeyEvent& key) {
     }
 }
 
-// The character set a page names in its Content-Type header or, failing
-// that, in a meta tag near its start; lower case, "" when none.
-QString CharsetOf(const std::string& contentType, const std::string& body) {
-    static const QRegularExpression charset(
-        QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch match = charset.match(QString::fromLatin1(contentType));
-    if (!match.hasMatch())
-        match = charset.match(QString::fromLatin1(body.substr(0, 4096)));
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
-// The publisher's pages are GBK, as Chinese sites of their time; UTF-8 is
-// the default a page without a word about it gets.
+// The name after "charset=" in text from at, lower case; "" when none.
+std::string CharsetAfter(const std::string& text, std::size_t at) {
+    const std::size_t key = text.find("charset", at);
+    if (key == std::string::npos)
+        return {};
+    std::size_t i = key + 7;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i >= text.size() || text[i] != '=')
+        return {};
+    ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '"' || text[i] == '\''))
+        ++i;
+    std::size_t end = i;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
+                                 text[end] == '-' || text[end] == '_' || text[end] == '.' ||
+                                 text[end] == ':'))
+        ++end;
+    return text.substr(i, end - i);
+}
+
+// The character set a page names in its Content-Type header or, failing
+// that, in a meta tag near its start; lower case, "" when none. Read without
+// Qt's regular expressions: this runs on the fetch's thread, and their
+// per-thread state is torn down at the thread's end in a way MinGW's
+// runtime gets wrong (the picture crash).
+std::string CharsetOf(const std::string& contentType, const std::string& body) {
+    std::string charset = CharsetAfter(Lower(contentType), 0);
+    if (!charset.empty())
+        return charset;
+    // <meta charset="..."> or <meta http-equiv=... content="...; charset=...">.
+    const std::string head = Lower(body.substr(0, 4096));
+    for (std::size_t meta = head.find("<meta"); meta != std::string::npos;
+         meta = head.find("<meta", meta + 5)) {
+        const std::size_t end = head.find('>', meta);
+        charset = CharsetAfter(head.substr(0, end == std::string::npos ? head.size() : end), meta);
+        if (!charset.empty())
+            return charset;
+    }
+    return {};
+}
+
+// A page that names UTF-8 (or Latin-1) is read so; every other page as GBK,
+// in which the publisher's pages, as the marketplace's, are written, said or not.
 QString DecodePage(const std::string& contentType, const std::string& body) {
-    const QString charset = CharsetOf(contentType, body);
-    if (charset == u"gbk" || charset == u"gb2312" || charset == u"gb18030" || charset == u"x-gbk" ||
-        charset == u"cp936")
-        return QString::fromStdString(TGbkConversion::ToUtf8(body));
-    if (charset == u"iso-8859-1" || charset == u"latin1" || charset == u"us-ascii")
+    const std::string charset = CharsetOf(contentType, body);
+    if (charset == "utf-8" || charset == "utf8")
+        return QString::fromUtf8(body);
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii")
         return QString::fromLatin1(body);
-    return QString::fromUtf8(body);
+    return QString::fromStdString(TGbkConversion::ToUtf8(body));
 }
 
 // In the words of the web engine's own page for a site it cannot reach, so
@@ -139,16 +201,32 @@ QString ErrorPage(const QUrl& url, const QString& error) {
         .arg(url.host().toHtmlEscaped(), error.toHtmlEscaped());
 }
 
+// What the pane says above a page shown as its text alone.
+QString TextOnlyNote(const QString& reason) {
+    return QString::fromUtf8("此网页过于复杂（%1），只显示其中的文字。").arg(reason);
+}
+
 } // namespace
 
 TWebPane::TWebPane(QWidget* parent)
     : QTextBrowser(parent), Abort(std::make_shared<http::TIdAbortSignal>()) {
+    // Qt looks for its image plug-ins when an image is first read, and reads
+    // their folder with regular expressions, whose per-thread state MinGW's
+    // runtime frees before tearing it down at the end of a thread Qt did not
+    // start: found on the image thread, the first picture crashed the
+    // program when that thread ended. Found here, on the window's thread.
+    static const bool pluginsFound = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(pluginsFound);
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Links leave for the browser; the pane itself never follows one.
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &TWebPane::OpenLink);
+    // The window places its panes past their tabs' edges (the frame of the
+    // old engine hid there); the scroll bars and the text's right edge would
+    // then lie outside the part that shows.
+    new TKeepWithinParent(this);
     document()->documentLayout()->registerHandler(
         QTextFormat::ImageObject,
         new TPaneImageHandler([this](const QString& name) { return HeldImage(name); }, this));
@@ -170,18 +248,30 @@ void TWebPane::Navigate(const QString& url) {
     const std::uint64_t generation = ++Generation;
     Address = QUrl(url);
     Images.clear();
+    Names.clear();
     const QUrl address = Address;
     const TTextPaneLimits limits = Limits;
     StartWorker([this, generation, address, limits] {
         auto page = std::make_shared<TFetched>();
         if (IsFetchable(address)) {
+            std::string body, contentType;
             FetchInto(
                 address,
                 [&limits](http::TIdHTTP& client) {
                     client.AnswerTimeout = limits.PageAnswerMs;
                     client.MaxBodyBytes = limits.PageBytes;
                 },
-                page->Body, page->ContentType, page->Ok, page->Error);
+                body, contentType, page->Ok, page->Error);
+            if (page->Ok) {
+                // Measured here, off the window's thread, before any layout.
+                page->Html = DecodePage(contentType, body);
+                const auto verdict = TPageGate::Judge(TPageGate::Measure(page->Html), limits);
+                if (verdict != TPageGate::TVerdict::Rich) {
+                    page->Reason = TPageGate::Reason(verdict);
+                    page->Text = TPageText::Of(page->Html, kTextPaneTextLineChars);
+                    page->Html.clear();
+                }
+            }
         } else {
             page->Error = QString::fromUtf8("本程序只显示http网页");
         }
@@ -210,40 +300,54 @@ void TWebPane::Deliver(std::uint64_t generation, std::function<void()> action) {
 
 void TWebPane::ShowPage(const QUrl& url, TFetched& page) {
     document()->setBaseUrl(url);
-    if (page.Ok)
-        setHtml(DecodePage(page.ContentType, page.Body));
+    const bool rich = page.Ok && page.Reason.isEmpty();
+    if (rich)
+        setHtml(page.Html);
+    else if (page.Ok)
+        setPlainText(TextOnlyNote(page.Reason) + QStringLiteral("\n\n") + page.Text);
     else
         setHtml(ErrorPage(url, page.Error));
     emit PageShown(page.Ok);
-    if (page.Ok && Download.testFlag(TDownloadControlOption::DownloadImages))
+    if (rich && Download.testFlag(TDownloadControlOption::DownloadImages))
         FetchImages();
     else
         emit ImagesSettled();
 }
 
-// The page's images: those written into it at once, the http ones one after
-// another on one thread, each shown as it arrives, up to the page's bounds.
-// Every other one stays an empty place.
+// The page's images, one after another on one thread, each shown as it
+// arrives, up to the page's bounds: http addresses fetched through the
+// client, small data: addresses decoded from what the page wrote. Every other
+// one stays an empty place.
 void TWebPane::FetchImages() {
-    std::vector<QUrl> wanted;
+    std::vector<TImageSource> wanted;
     QSet<QUrl> seen;
+    int fetched = 0, written = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextCharFormat format = fragment.fragment().charFormat();
             if (!format.isImageFormat())
                 continue;
             const QString name = format.toImageFormat().name();
-            const QUrl url = Address.resolved(QUrl(name));
-            if (url.scheme() == u"data" && name.size() <= Limits.DataImageChars &&
-                !Images.contains(url)) {
-                if (const auto bytes = DataAddressBytes(name))
-                    HoldImage(url, DecodeImage(*bytes, Limits.ImagePixels));
+            auto known = Names.constFind(name);
+            if (known == Names.cend())
+                known = Names.insert(name, Address.resolved(QUrl(name)));
+            const QUrl url = *known;
+            if (seen.contains(url))
+                continue;
+            if (url.scheme() == u"data") {
+                if (name.size() > Limits.DataImageChars || written >= Limits.DataImagesPerPage)
+                    continue;
+                if (const auto bytes = DataAddressBytes(name)) {
+                    seen.insert(url);
+                    wanted.push_back({url, *bytes});
+                    ++written;
+                }
                 continue;
             }
-            if (IsFetchable(url) && !seen.contains(url) &&
-                static_cast<int>(wanted.size()) < Limits.ImagesPerPage) {
+            if (IsFetchable(url) && fetched < Limits.ImagesPerPage) {
                 seen.insert(url);
-                wanted.push_back(url);
+                wanted.push_back({url, {}});
+                ++fetched;
             }
         }
     }
@@ -254,29 +358,41 @@ void TWebPane::FetchImages() {
     const std::uint64_t generation = Generation;
     const TTextPaneLimits limits = Limits;
     StartWorker([this, generation, wanted = std::move(wanted), limits, abort = Abort] {
-        std::int64_t left = limits.ImageBytesPerPage;
-        for (const QUrl& url : wanted) {
-            if (left <= 0 || abort->Raised())
+        std::int64_t bytesLeft = limits.ImageBytesPerPage;
+        std::int64_t pixelsLeft = limits.ImagePixelsPerPage;
+        for (const TImageSource& source : wanted) {
+            if (abort->Raised())
                 break;
-            std::string body, contentType;
-            bool ok = false;
-            QString error;
-            FetchInto(
-                url,
-                [&](http::TIdHTTP& client) {
-                    client.AnswerTimeout = limits.ImageAnswerMs;
-                    client.MaxBodyBytes = std::min(limits.ImageBytes, left);
-                },
-                body, contentType, ok, error);
-            left -= static_cast<std::int64_t>(body.size());
-            if (!ok)
+            QByteArray bytes = source.Written;
+            if (bytes.isEmpty()) {
+                if (bytesLeft <= 0)
+                    continue;
+                std::string body, contentType;
+                bool ok = false;
+                QString error;
+                FetchInto(
+                    source.Url,
+                    [&](http::TIdHTTP& client) {
+                        client.AnswerTimeout = limits.ImageAnswerMs;
+                        client.MaxBodyBytes = std::min(limits.ImageBytes, bytesLeft);
+                    },
+                    body, contentType, ok, error);
+                bytesLeft -= static_cast<std::int64_t>(body.size());
+                if (!ok)
+                    continue;
+                bytes = QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+            }
+            const QImage image = DecodeImage(bytes, std::min(limits.ImagePixels, pixelsLeft));
+            if (image.isNull())
                 continue;
-            const QImage image = DecodeImage(
-                QByteArray(body.data(), static_cast<qsizetype>(body.size())), limits.ImagePixels);
-            if (!image.isNull())
-                Deliver(generation, [this, url, image] { HoldImage(url, image); });
+            pixelsLeft -= PixelsOf(image.size());
+            Deliver(generation, [this, url = source.Url, image] { HoldImage(url, image); });
         }
-        Deliver(generation, [this] { emit ImagesSettled(); });
+        Deliver(generation, [this] {
+            if (RelayoutPending)
+                Relayout();
+            emit ImagesSettled();
+        });
     });
 }
 
@@ -284,13 +400,32 @@ void TWebPane::HoldImage(const QUrl& url, const QImage& image) {
     if (image.isNull())
         return;
     Images.insert(url, image);
-    // Lays the page out again, now with the image's size.
+    if (RelayoutPending)
+        return;
+    RelayoutPending = true;
+    // Images arriving together cost one layout of the page, not one each.
+    QTimer::singleShot(kRelayoutDelayMs, this, &TWebPane::Relayout);
+}
+
+void TWebPane::Relayout() {
+    RelayoutPending = false;
+    // Lays the page out again, now with its images' sizes.
     document()->markContentsDirty(0, document()->characterCount());
     viewport()->update();
 }
 
+std::int64_t TWebPane::HeldImageBytes() const {
+    std::int64_t bytes = 0;
+    for (const QImage& image : Images)
+        bytes += image.sizeInBytes();
+    return bytes;
+}
+
 QImage TWebPane::HeldImage(const QString& name) const {
-    return Images.value(Address.resolved(QUrl(name)));
+    if (Images.isEmpty())
+        return {};
+    const auto known = Names.constFind(name);
+    return Images.value(known != Names.cend() ? *known : Address.resolved(QUrl(name)));
 }
 
 QVariant TWebPane::loadResource(int type, const QUrl& name) {
@@ -386,6 +521,22 @@ void TWebPane::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A page is read as in a browser: the keys move through it, as the pane
+    // has no cursor of its own for them to move.
+    const auto scroll = [this, event](QAbstractSlider::SliderAction action) {
+        verticalScrollBar()->triggerAction(action);
+        event->accept();
+    };
+    if (event->matches(QKeySequence::MoveToEndOfDocument) || event->key() == Qt::Key_End)
+        return scroll(QAbstractSlider::SliderToMaximum);
+    if (event->matches(QKeySequence::MoveToStartOfDocument) || event->key() == Qt::Key_Home)
+        return scroll(QAbstractSlider::SliderToMinimum);
+    if (event->key() == Qt::Key_PageDown ||
+        (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier))
+        return scroll(QAbstractSlider::SliderPageStepAdd);
+    if (event->key() == Qt::Key_PageUp ||
+        (event->key() == Qt::Key_Space && event->modifiers() == Qt::ShiftModifier))
+        return scroll(QAbstractSlider::SliderPageStepSub);
     QTextBrowser::keyPressEvent(event);
 }
 

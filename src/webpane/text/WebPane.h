@@ -37,7 +37,8 @@ class TUserRegistry;
 // only through the client, within TTextPaneLimits; every other source a page
 // can name (a file, a network share, the program's resources, a large data:
 // address) is an empty place, never read. Only http and https links reach
-// the browser.
+// the browser. A page whose structure would hold the window's thread while
+// it is laid out (TPageGate) is shown as its text alone, saying so.
 class TWebPane : public QTextBrowser, public TWebPaneSettings {
     Q_OBJECT
 public:
@@ -71,6 +72,10 @@ public:
     // The address of the page shown or being fetched.
     const QUrl& PageUrl() const { return Address; }
 
+    // The images of the shown page held for drawing, and their decoded bytes.
+    int HeldImageCount() const { return static_cast<int>(Images.size()); }
+    std::int64_t HeldImageBytes() const;
+
     // Bounds for the pages navigated to from now on (tests make them small).
     void SetLimits(const TTextPaneLimits& limits) { Limits = limits; }
 
@@ -94,13 +99,24 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A page as the fetch's thread made it ready to show.
     struct TFetched {
         bool Ok = false;
-        std::string Body;
-        std::string ContentType;
+        QString Html;     // laid out as rich text
+        QString Text;     // or, when it is too complex for that, its text alone
+        QString Reason;   // why it is shown as text alone
         QString Error;
     };
+    // An image the page names: an http address to fetch, or the bytes of a
+    // data: address written into the page.
+    struct TImageSource {
+        QUrl Url;
+        QByteArray Written;
+    };
     // Starts work on a thread of its own; it ends at once when the pane goes.
+    // The work uses no Qt code that keeps per-thread state (regular
+    // expressions, the image plug-ins' search): MinGW's runtime tears that
+    // down wrongly at the end of a thread Qt did not start.
     void StartWorker(std::function<void()> work);
     // Hands action to the window's thread, where it runs unless a newer
     // navigation has made it stale (or the pane is gone).
@@ -108,6 +124,8 @@ private:
     void ShowPage(const QUrl& url, TFetched& page);
     void FetchImages();
     void HoldImage(const QUrl& url, const QImage& image);
+    // Lays the page out again once for the images arrived meanwhile.
+    void Relayout();
     // The image held for name as the page writes it.
     QImage HeldImage(const QString& name) const;
     void OpenLink(const QUrl& url);
@@ -127,7 +145,12 @@ private:
     TTextPaneLimits Limits;
     // The shown page's images that have arrived; nothing else is ever shown.
     QHash<QUrl, QImage> Images;
+    // Each image name of the shown page as the page writes it, with its
+    // address: layout and painting look images up by name many times, and a
+    // data: address is kilobytes long.
+    QHash<QString, QUrl> Names;
     std::shared_ptr<http::TIdAbortSignal> Abort;
+    bool RelayoutPending = false;
     std::vector<std::thread> Workers;
 };
 
