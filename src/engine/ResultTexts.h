@@ -27,6 +27,11 @@ inline constexpr std::string_view kUnconfirmedVerdict =
     "\xCE\xB4\xC4\xDC\xC8\xB7\xC8\xCF\xCA\xC7\xB7\xF1\xBD\xB5\xC8\xA8";
 // 无法读取: the sales cell of an item whose figure could not be read.
 inline constexpr std::string_view kUnreadSales = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
+// Around what the marketplace wrote for a figure that could not be read:
+// full-width brackets, and … where it is cut.
+inline constexpr std::string_view kOpenParen = "\xA3\xA8";  // （
+inline constexpr std::string_view kCloseParen = "\xA3\xA9"; // ）
+inline constexpr std::string_view kEllipsis = "\xA1\xAD";   // …
 // 正常: a verdict holding it anywhere is drawn plain, any other in red.
 inline constexpr std::string_view kNormalMark = "\xD5\xFD\xB3\xA3";
 
