@@ -34,7 +34,7 @@ void TUnsettledItems::AmendNotice(TStringGrid& demoted, std::int32_t unsettled) 
         return;
     const QString amended =
         notice.left(notice.size() - allClear.size()) +
-        QString::fromUtf8("没有确认被降权的宝贝；%1件未能确认是否降权，见“宝贝权重排行榜”")
+        QString::fromUtf8("没有确认被降权的宝贝；%1个未能确认是否降权，见“宝贝权重排行榜”")
             .arg(unsettled);
     demoted.SetCell(demoted::kTitle, 1, ToGbk(amended));
 }
