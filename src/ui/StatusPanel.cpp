@@ -44,7 +44,10 @@ TStatusTextBox* TStatusPanel::ShowWholeText() {
     if (text().isEmpty())
         return nullptr;
     auto* box = new TStatusTextBox(text(), this);
-    connect(box, &QDialog::finished, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(box, &QDialog::finished, this, [this] {
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    });
     box->open();
     return box;
 }
