@@ -25,6 +25,7 @@
 #include "StatusPanel.h"
 #include "ThreadUnit.h"
 #include "UnsettledItems.h"
+#include "VersionFetch.h"
 #include "WebPane.h"
 #include "WindowPlacement.h"
 
@@ -315,15 +316,15 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::CheckForNewVersion() {
-    std::string document;
-    try {
-        Settings.FetchVersion(Settings.VersionUrl, document);
-    } catch (...) {
-        // An unreachable site is no reason to hold up the program, and a
-        // document cut short (a slow site, a dropped connection) is not the
-        // publisher's word: "1.0" of "1.01" would offer a download for nothing.
+    // An unreachable site is no reason to hold up the program, and a
+    // document cut short (a slow site, a dropped connection) is not the
+    // publisher's word: "1.0" of "1.01" would offer a download for nothing.
+    // A seller who closes the start-up picture goes on without the check.
+    const std::optional<std::string> fetched =
+        TVersionFetch::Run(Settings.FetchVersion, Settings.VersionUrl, Splash.get());
+    if (!fetched)
         return;
-    }
+    const std::string& document = *fetched;
     if (document.empty() || ContainsMarker(document, publisher::kVersion))
         return;
     Splash.reset(); // the question is the sign of life now

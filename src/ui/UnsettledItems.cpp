@@ -32,10 +32,10 @@ void TUnsettledItems::AmendNotice(TStringGrid& demoted, std::int32_t unsettled) 
     const QString allClear = QString::fromUtf8("没有被降权宝贝");
     if (!notice.endsWith(allClear))
         return;
-    const QString amended =
-        notice.left(notice.size() - allClear.size()) +
-        QString::fromUtf8("没有确认被降权的宝贝；%1个未能确认是否降权，见“宝贝权重排行榜”")
-            .arg(unsettled);
+    // Short enough for the title column at its usual width.
+    const QString amended = notice.left(notice.size() - allClear.size()) +
+                            QString::fromUtf8("%1个未能确认是否降权，其余").arg(unsettled) +
+                            allClear;
     demoted.SetCell(demoted::kTitle, 1, ToGbk(amended));
 }
 

@@ -21,7 +21,7 @@ public:
     // The unsettled rows of both tables that list items.
     static std::int32_t Count(const TStringGrid& demoted, const TStringGrid& ranking);
     // The demoted tab's notice that nothing is demoted, when items are
-    // unsettled: no all-clear, but what was not settled and where to look.
+    // unsettled: no all-clear, but how many were not settled.
     // Leaves any other content of the table alone.
     static void AmendNotice(TStringGrid& demoted, std::int32_t unsettled);
 };

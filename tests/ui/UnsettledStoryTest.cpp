@@ -73,7 +73,7 @@ TEST_F(UnsettledStoryTest, EveryTabTellsOfTheItemThatCouldNotBeSettled) {
     // The demoted tab: no all-clear.
     EXPECT_EQ(Form->Grid2().RowCount(), 2);
     EXPECT_EQ(Form->Grid2().Cell(demoted::kTitle, 1),
-              Gbk("店铺宝贝共5个 ，没有确认被降权的宝贝；1个未能确认是否降权，见“宝贝权重排行榜”"));
+              Gbk("店铺宝贝共5个 ，1个未能确认是否降权，其余没有被降权宝贝"));
 
     // The ranking: the verdict, in amber on amber, and what was written
     // for its figure, with the reason a pointer's rest away.
