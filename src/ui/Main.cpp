@@ -406,9 +406,8 @@ void TMainForm::FinishRun(const TRunReport& report) {
         // and an empty table needs saying why.
         if (!chtRanking->isHidden())
             btnChartClick();
-        NoRanking->Show(
-            TRunProgressPresenter::LeadOf(TRunProgressPresenter::EndText(report, LastAnalysis)) +
-            Text("。"));
+        NoRanking->Show(TRunProgressPresenter::LeadWithNextStep(
+            TRunProgressPresenter::EndText(report, LastAnalysis)));
         return;
     }
     // No all-clear beside items that could not be settled; the ranking says

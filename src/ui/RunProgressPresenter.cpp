@@ -246,7 +246,8 @@ QString UncertainText(const TConfirmationOutcome& check) {
     if (check.FailedRereads > 0)
         why << Text("复核时有%1页读取失败").arg(check.FailedRereads);
     if (check.UnconfirmedUnread > 0)
-        why << Text("%1件的销量无法读取，无从查找").arg(check.UnconfirmedUnread);
+        why << (count == 1 ? Text("其销量无法读取，无从查找")
+                           : Text("%1件的销量无法读取，无从查找").arg(check.UnconfirmedUnread));
     const std::int32_t rest = count - check.UnconfirmedUnread;
     if (rest > 0 && !check.Stopped && check.FailedRereads == 0)
         why << (check.UnconfirmedUnread > 0 ? Text("其余%1件复核时无法确认（淘宝的列表在读取时有变动）")
@@ -363,6 +364,16 @@ QString TRunProgressPresenter::LeadOf(const QString& text) {
     return stop < 0 ? text : text.left(stop);
 }
 
+QString TRunProgressPresenter::LeadWithNextStep(const QString& text) {
+    QString lead = LeadOf(text) + QChar(0x3002);
+    if (!SaysNextStep(lead) && lead.size() < text.size()) {
+        const QString second = LeadOf(text.mid(lead.size())) + QChar(0x3002);
+        if (SaysNextStep(second))
+            lead += second;
+    }
+    return lead;
+}
+
 QString TRunProgressPresenter::ProgressText(const TRunProgress& progress) {
     if (progress.Rereads > 0)
         return Text("正在复核：重读销量排序第%1页（%2/%3），查找销量排序中没有读到的宝贝")
@@ -411,12 +422,7 @@ QString TRunProgressPresenter::EndText(const TRunReport& report, const TAnalysis
     // They follow the sentence that says what helps, when that is the
     // second one.
     const QString limits = clauses.join(QString());
-    QString lead = LeadOf(limits) + QChar(0x3002);
-    if (!SaysNextStep(lead)) {
-        const QString second = LeadOf(limits.mid(lead.size())) + QChar(0x3002);
-        if (SaysNextStep(second))
-            lead += second;
-    }
+    const QString lead = LeadWithNextStep(limits);
     return lead + PartialCountsText(summary) + limits.mid(lead.size()) +
            MovedText(report.Confirmation) + UnreadSalesText(summary);
 }

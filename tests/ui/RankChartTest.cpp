@@ -458,8 +458,11 @@ TEST_F(RankChartTest, ChartFollowsWhatTheRunCompared) {
     EXPECT_FALSE(Find<TGridView>("sgData3")->isVisible());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->geometry(), Find<TGridView>("sgData3")->geometry());
-    EXPECT_EQ(notice->text(),
-              TRunProgressPresenter::LeadOf(status->text()) + QString::fromUtf8("。"));
+    // What it means and what helps, as the status line leads.
+    EXPECT_EQ(notice->text(), TRunProgressPresenter::LeadWithNextStep(status->text()));
+    EXPECT_TRUE(notice->text().contains(QString::fromUtf8("重试")) ||
+                notice->text().contains(QString::fromUtf8("请检查")))
+        << notice->text().toStdString();
     EXPECT_TRUE(notice->text().startsWith(QString::fromUtf8("未做比较")) ||
                 notice->text().startsWith(QString::fromUtf8("无法读取")))
         << notice->text().toStdString();
