@@ -62,10 +62,10 @@ std::vector<std::int32_t> SortRows(const std::vector<TCellKey>& keys,
     // Under a total preorder "no later row is greater" is "no row is
     // greater than the one right above it".
     if (mode == kSortToggle)
-        descending =
-            std::adjacent_find(ranks.begin(), ranks.end(), [](std::int32_t above, std::int32_t below) {
-                return below > above;
-            }) != ranks.end();
+        descending = std::adjacent_find(ranks.begin(), ranks.end(),
+                                        [](std::int32_t above, std::int32_t below) {
+                                            return below > above;
+                                        }) != ranks.end();
     if (!descending) {
         // Ascending swaps whenever the later row is not greater: flip the
         // ranks and swap on ties.

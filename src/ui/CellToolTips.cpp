@@ -15,8 +15,9 @@ QString TCellToolTips::For(std::string_view cell) {
     const QString holds = QString::fromUtf8("不参与理论排名，也不影响其他宝贝的排名。");
     if (rest.size() < texts::kOpenParen.size() + texts::kCloseParen.size())
         return QString::fromUtf8("淘宝没有写出这件宝贝的销量，") + holds;
-    const std::string_view written = rest.substr(
-        texts::kOpenParen.size(), rest.size() - texts::kOpenParen.size() - texts::kCloseParen.size());
+    const std::string_view written =
+        rest.substr(texts::kOpenParen.size(),
+                    rest.size() - texts::kOpenParen.size() - texts::kCloseParen.size());
     return QString::fromUtf8("淘宝写的销量是“%1”，不是程序能读的数字，").arg(FromGbk(written)) +
            holds;
 }

@@ -41,8 +41,9 @@ TRankingLegend::TRankingLegend(TGridView* table, QWidget* parent)
 void TRankingLegend::Show(std::int32_t pushedDown, std::int32_t unsettled,
                           std::int32_t unreadFigures) {
     const QString red = QStringLiteral("<span style=\"color:#ff0000\"><u>%1</u></span>");
-    const QString amber = QStringLiteral("<span style=\"color:%1; background-color:%2\">%3</span>")
-                              .arg(kUnsettledText.name(), kUnsettledBack.name(), QStringLiteral("%1"));
+    const QString amber =
+        QStringLiteral("<span style=\"color:%1; background-color:%2\">%3</span>")
+            .arg(kUnsettledText.name(), kUnsettledBack.name(), QStringLiteral("%1"));
     QStringList parts;
     parts << red.arg(Utf8("重要宝贝被隐性降权")) + Utf8("%1件").arg(pushedDown);
     if (unsettled > 0)
@@ -50,10 +51,10 @@ void TRankingLegend::Show(std::int32_t pushedDown, std::int32_t unsettled,
     if (unreadFigures > 0)
         parts << Utf8("销量无法读取%1件（不参与理论排名）").arg(unreadFigures);
     Text->setText(parts.join(Utf8("　")));
-    Text->setToolTip(
-        unsettled > 0 ? Utf8("未能确认是否降权：程序无法确定这些宝贝是否被降权，未计为降权；"
-                           "请在淘宝中按销量排序查看它们的位置。")
-                      : QString());
+    Text->setToolTip(unsettled > 0
+                         ? Utf8("未能确认是否降权：程序无法确定这些宝贝是否被降权，未计为降权；"
+                                "请在淘宝中按销量排序查看它们的位置。")
+                         : QString());
     Filter->setVisible(unsettled > 0);
     show();
 }

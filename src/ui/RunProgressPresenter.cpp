@@ -41,9 +41,7 @@ QString StopText(TPass pass, const TPassOutcome& outcome, bool compared) {
                    .arg(compared ? Text("结果不完整") : Text("未做比较")) +
                again;
     if (!compared)
-        return Text("已停止：%1只读到第%2页，未做比较")
-                   .arg(PassName(pass))
-                   .arg(outcome.PagesRead) +
+        return Text("已停止：%1只读到第%2页，未做比较").arg(PassName(pass)).arg(outcome.PagesRead) +
                again;
     return Text("已停止：%1只读到第%2页，结果只含前%2页的宝贝")
                .arg(PassName(pass))
@@ -151,7 +149,8 @@ QString NotComparedText(TPass pass, const TRunReport& report) {
 // a longer listing cut there looks just like): what lies past it was never
 // looked at.
 QString DefaultCutText() {
-    return Text("淘宝最多列出%1页，结果只含默认排序前%1页的宝贝，之后的宝贝未检查（重试也读不到）。")
+    return Text(
+               "淘宝最多列出%1页，结果只含默认排序前%1页的宝贝，之后的宝贝未检查（重试也读不到）。")
         .arg(kMaxPagesPerPass);
 }
 
@@ -188,9 +187,9 @@ QString SalesCutText(const TPassOutcome& sales, const TAnalysisSummary& summary,
     // The count after a full stop: the lead must fit the status bar.
     return cut + rerun +
            Text("。%1件销量不高于%2笔的宝贝可能排在销量排序第%3页之后，未计为降权。")
-                     .arg(summary.PastCut)
-                     .arg(summary.CutSales)
-                     .arg(sales.LastPage);
+               .arg(summary.PastCut)
+               .arg(summary.CutSales)
+               .arg(sales.LastPage);
 }
 
 // What the check of the items the sales listing left out found, when the
@@ -250,10 +249,11 @@ QString UncertainText(const TConfirmationOutcome& check) {
                            : Text("%1件的销量无法读取，无从查找").arg(check.UnconfirmedUnread));
     const std::int32_t rest = count - check.UnconfirmedUnread;
     if (rest > 0 && !check.Stopped && check.FailedRereads == 0)
-        why << (check.UnconfirmedUnread > 0 ? Text("其余%1件复核时无法确认（淘宝的列表在读取时有变动）")
-                                            : Text("淘宝的列表在读取时有变动，复核时无法确认"))
+        why << (check.UnconfirmedUnread > 0
+                    ? Text("其余%1件复核时无法确认（淘宝的列表在读取时有变动）")
+                    : Text("淘宝的列表在读取时有变动，复核时无法确认"))
                    .arg(CountText(rest));
-    return Text("结果不确定：%1件宝贝未能确认是否降权，%2。") .arg(CountText(count), step) +
+    return Text("结果不确定：%1件宝贝未能确认是否降权，%2。").arg(CountText(count), step) +
            Text("%1在销量排序中没有读到：%2。未计为降权，排名表中标为“未能确认是否降权”。")
                .arg(count == 1 ? Text("该宝贝") : Text("这些宝贝"), why.join(Text("；")));
 }

@@ -155,13 +155,14 @@ TEST(AddItemRow, BoundAsTheCrawlsRowWriter) {
     ops.Lists = &lists;
     ops.AddItemRow = [&sgData1](const TItemInfo& item) { AddItemRow(sgData1, item); };
     TRunThread worker(ops);
-    const std::string page = test::ListingPageBuilder()
-                                 .Add(test::MakeItem("11", "红裙", "99.00", "5"))
-                                 .Add(test::MakeItem("22", "蓝裙", "1.50", std::nullopt))
-                                 .Add(test::MakeItem("33", "白裙", "2.00", "1,234"))
-                                 .Add(test::MakeItem("44", "黑裙", "3.00", Gbk("1.2万")))
-                                 .Add(test::MakeItem("55", "灰裙", "4.00", std::string(23, '7') + Gbk("万件")))
-                                 .Build();
+    const std::string page =
+        test::ListingPageBuilder()
+            .Add(test::MakeItem("11", "红裙", "99.00", "5"))
+            .Add(test::MakeItem("22", "蓝裙", "1.50", std::nullopt))
+            .Add(test::MakeItem("33", "白裙", "2.00", "1,234"))
+            .Add(test::MakeItem("44", "黑裙", "3.00", Gbk("1.2万")))
+            .Add(test::MakeItem("55", "灰裙", "4.00", std::string(23, '7') + Gbk("万件")))
+            .Build();
     ASSERT_EQ(worker.ReadPage(TPass::Default, page).Items, 5);
     ASSERT_EQ(sgData1.RowCount(), 7);
     // A figure that cannot be read shows what the marketplace wrote, cut

@@ -327,14 +327,19 @@ TEST(SortColumn, RowsWithoutANumberGoLastBothWays) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"unread descending", {"5", unread, "40", "0"}, kSortDescending,
+        {"unread descending",
+         {"5", unread, "40", "0"},
+         kSortDescending,
          {"40", "5", "0", unread, ""}},
-        {"unread ascending", {"5", unread, "40", "0"}, kSortAscending,
+        {"unread ascending",
+         {"5", unread, "40", "0"},
+         kSortAscending,
          {"0", "5", "40", unread, ""}},
-        {"mixed texts keep their order", {"a", " 1", "9", "|"}, kSortDescending,
+        {"mixed texts keep their order",
+         {"a", " 1", "9", "|"},
+         kSortDescending,
          {"9", " 1", "a", "|", ""}},
-        {"mixed texts ascending", {"a", " 1", "9", "|"}, kSortAscending,
-         {" 1", "9", "a", "|", ""}},
+        {"mixed texts ascending", {"a", " 1", "9", "|"}, kSortAscending, {" 1", "9", "a", "|", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,8 @@ namespace {
 // The chart's counts in the status line's words: the points, the red ones
 // among them, and the demoted items, which hold no point.
 QString Counts(int points, int pushedDown, int demoted) {
-    QString counts = QString::fromUtf8("图中%1件宝贝，重要宝贝被隐性降权%2件").arg(points).arg(pushedDown);
+    QString counts =
+        QString::fromUtf8("图中%1件宝贝，重要宝贝被隐性降权%2件").arg(points).arg(pushedDown);
     if (demoted > 0)
         counts += QString::fromUtf8("；降权宝贝%1件不在图中").arg(demoted);
     return counts;
@@ -394,9 +395,8 @@ TEST_F(RankChartTest, TitleCountsAndTheEmptyCase) {
         Marketplace.SetShop(FixtureMarketplace::ShopPages(c.sales),
                             FixtureMarketplace::ShopPages(c.byDefault));
         Run("shop");
-        EXPECT_EQ(
-            Chart()->chart()->title(),
-            QString::fromUtf8("shop：") + Counts(c.ranked, 0, c.demoted));
+        EXPECT_EQ(Chart()->chart()->title(),
+                  QString::fromUtf8("shop：") + Counts(c.ranked, 0, c.demoted));
         EXPECT_EQ(static_cast<int>(Points().size()), c.ranked);
         EXPECT_EQ(NothingRanked()->isVisible(), c.ranked == 0);
         // Nothing ranked: a line instead of empty axes.

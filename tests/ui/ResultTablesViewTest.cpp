@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "FixtureMarketplace.h"
+#include "GbkCodec.h"
 #include "GbkText.h"
 #include "GridView.h"
 #include "MyUtils.h"
@@ -8,7 +9,6 @@
 #include "QtWait.h"
 #include "RecordingDesktop.h"
 #include "ResultTables.h"
-#include "GbkCodec.h"
 #include "SortHeader.h"
 #include "TestWindow.h"
 #include "ThreadUnit.h"

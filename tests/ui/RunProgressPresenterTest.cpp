@@ -366,7 +366,10 @@ std::vector<EndCase> Endings() {
          {whole, Pass(E::HandOverFailed, 2, 84, 2)},
          {},
          "未做比较：程序无法保存读到的宝贝（可能内存不足），请关闭其他程序后重试。"},
-        {"analysis failed", analysisFailed, {}, "分析结果时出错（可能内存不足），结果可能不完整，请重试。"},
+        {"analysis failed",
+         analysisFailed,
+         {},
+         "分析结果时出错（可能内存不足），结果可能不完整，请重试。"},
     };
 }
 
@@ -382,7 +385,7 @@ TEST(RunProgressPresenterTest, EveryEndingHasItsText) {
 // or the nick, or passing the marketplace's check in a browser), or that a
 // rerun will not settle it and where to look by hand.
 TEST(RunProgressPresenterTest, EveryEndingShortOfAFinishedComparisonNamesTheNextStep) {
-    const QStringList steps = {QString::fromUtf8("请重试"),   QString::fromUtf8("后重试"),
+    const QStringList steps = {QString::fromUtf8("请重试"), QString::fromUtf8("后重试"),
                                QString::fromUtf8("按“探测”"), QString::fromUtf8("重试也"),
                                QString::fromUtf8("请检查")};
     for (const EndCase& c : Endings()) {
@@ -392,9 +395,9 @@ TEST(RunProgressPresenterTest, EveryEndingShortOfAFinishedComparisonNamesTheNext
             continue;
         const QStringList sentences = text.split(QChar(0x3002));
         const QString firstTwo = sentences.mid(0, 2).join(QChar(0x3002));
-        EXPECT_TRUE(std::any_of(steps.begin(), steps.end(),
-                                [&](const QString& step) { return firstTwo.contains(step); }))
-            << text.toStdString();
+        EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const QString& step) {
+            return firstTwo.contains(step);
+        })) << text.toStdString();
         // No plural for one item.
         EXPECT_FALSE(text.contains(QString::fromUtf8("1件宝贝未能确认是否降权，")) &&
                      text.contains(QString::fromUtf8("这些宝贝")))
@@ -501,7 +504,8 @@ TEST(RunProgressPresenterTest, PagesInQuickSuccessionShowTheLatest) {
     // A page still waiting when the run ends is not shown over the end text.
     presenter.PageStarted(first);
     presenter.RunEnded({Pass(TPassEnd::Stopped, 2, 84, 2), {}});
-    const QString end = QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。");
+    const QString end =
+        QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。");
     EXPECT_EQ(panel.text(), end);
     QTest::qWait(3 * TRunProgressPresenter::kShowInterval);
     EXPECT_EQ(panel.text(), end);

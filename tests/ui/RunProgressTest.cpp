@@ -141,7 +141,8 @@ TEST_F(RunProgressTest, StopInTheSalesPassThenANewRun) {
     StopWhenShowing("正在读取销量排序第3页，已找到4件宝贝", 3,
                     [this] { QTest::mouseClick(StopButton(), Qt::LeftButton); });
 
-    EXPECT_EQ(StatusPanel()->text(), QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。"));
+    EXPECT_EQ(StatusPanel()->text(),
+              QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。"));
     EXPECT_EQ(Marketplace.Requests().size(), 3u);
     // No comparison: every table stays as the start of the run left it.
     for (const TStringGrid* grid : {&Form->Grid1(), &Form->Grid2(), &Form->Grid3()}) {
@@ -180,9 +181,10 @@ TEST_F(RunProgressTest, EscInTheDefaultPassAnalysesThePagesRead) {
     StopWhenShowing("正在读取默认排序第3页，已找到6件宝贝", 6,
                     [table] { QTest::keyClick(table, Qt::Key_Escape); });
 
-    EXPECT_EQ(StatusPanel()->text(),
-              QString::fromUtf8("已停止：默认排序只读到第2页，结果只含前2页的宝贝，按“探测”可重新读取。"
-                                "已比较的6件宝贝中，降权宝贝1件，重要宝贝被隐性降权0件。"));
+    EXPECT_EQ(
+        StatusPanel()->text(),
+        QString::fromUtf8("已停止：默认排序只读到第2页，结果只含前2页的宝贝，按“探测”可重新读取。"
+                          "已比较的6件宝贝中，降权宝贝1件，重要宝贝被隐性降权0件。"));
     const std::vector<FixtureItem> read(defaultOrder.begin(), defaultOrder.begin() + 6);
     const ExpectedTables expected(salesOrder, read, {false, false, std::nullopt});
     ExpectSameCells(Form->Grid1(), expected.Data1, "sgData1");

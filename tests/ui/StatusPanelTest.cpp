@@ -112,8 +112,8 @@ TEST_F(StatusPanelTest, WholeLineOpensInABoxByKey) {
         QTest::keyClick(view, Qt::Key_X);
         EXPECT_EQ(view->toPlainText(), kLong);
         QTest::keyClick(view, Qt::Key_Escape);
-        EXPECT_TRUE(test::WaitUntil([&] { return Panel->findChild<TStatusTextBox*>() == nullptr; },
-                                    2000));
+        EXPECT_TRUE(
+            test::WaitUntil([&] { return Panel->findChild<TStatusTextBox*>() == nullptr; }, 2000));
         EXPECT_TRUE(test::WaitUntil([&] { return Panel->hasFocus(); }, 2000));
     }
     // And by the menu.

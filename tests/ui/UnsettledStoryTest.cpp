@@ -34,9 +34,7 @@ FixtureItem NotSoldYet(const std::string& id, const std::string& titleUtf8) {
 
 class UnsettledStoryTest : public RunWindowTest {
 protected:
-    template <typename T> T* Find(const char* name) const {
-        return FindControl<T>(*Form, name);
-    }
+    template <typename T> T* Find(const char* name) const { return FindControl<T>(*Form, name); }
     TGridView* Ranking() const { return Find<TGridView>("sgData3"); }
     int RowOf(const std::string& id) const {
         for (int r = 1; r < Form->Grid3().RowCount(); ++r)
@@ -55,7 +53,8 @@ protected:
     // so the items it left out are checked: one of them has a figure no
     // one can read, and cannot be settled. Another has not sold yet.
     void RunShopWithAnUnsettledItem() {
-        const FixtureItem a = MakeItem("1", "a", "1.00", "50"), b = MakeItem("2", "b", "1.00", "40"),
+        const FixtureItem a = MakeItem("1", "a", "1.00", "50"),
+                          b = MakeItem("2", "b", "1.00", "40"),
                           c = MakeItem("3", "c", "1.00", "30"),
                           x = MakeItem("4", "x", "1.00", "1,234");
         const FixtureItem z = NotSoldYet("5", "z");
@@ -82,12 +81,14 @@ TEST_F(UnsettledStoryTest, EveryTabTellsOfTheItemThatCouldNotBeSettled) {
     EXPECT_EQ(Form->Grid3().Cell(ranking::kVerdict, row), texts::kUnconfirmedVerdict);
     EXPECT_EQ(Form->Grid3().Cell(ranking::kSales, row), Gbk("无法读取（1,234）"));
     const QModelIndex sales = Ranking()->model()->index(row - 1, ranking::kSales - 1);
-    EXPECT_EQ(sales.data(Qt::ToolTipRole).toString(),
-              QString::fromUtf8(
-                  "淘宝写的销量是“1,234”，不是程序能读的数字，不参与理论排名，也不影响其他宝贝的排名。"));
+    EXPECT_EQ(
+        sales.data(Qt::ToolTipRole).toString(),
+        QString::fromUtf8(
+            "淘宝写的销量是“1,234”，不是程序能读的数字，不参与理论排名，也不影响其他宝贝的排名。"));
     const QModelIndex verdict = Ranking()->model()->index(row - 1, ranking::kVerdict - 1);
-    EXPECT_TRUE(verdict.data(Qt::ToolTipRole).toString().startsWith(
-        QString::fromUtf8("未能确认是否降权：")));
+    EXPECT_TRUE(verdict.data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QString::fromUtf8("未能确认是否降权：")));
     Find<QTabWidget>("MainPage")->setCurrentIndex(2);
     QApplication::processEvents();
     Ranking()->clearSelection();
