@@ -39,6 +39,7 @@ PACKAGES=(
   # GUI tests
   xvfb
   xauth
+  openbox            # a real window manager on Xvfb: the start-up picture's test
   libxcb1-dev        # reads back the title an X server holds for a window
 )
 

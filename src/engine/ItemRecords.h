@@ -24,6 +24,9 @@ struct TItemInfo {
     // absent or unreadable ("2,999") is no figure to judge the item by, and
     // such an item holds no earned place.
     bool SalesRead = true;
+    // For a figure not read: what the marketplace wrote there ("1,234",
+    // "1.2万"), GBK as cut; empty when it wrote none or the figure was read.
+    std::string SalesText{};
 
     bool operator==(const TItemInfo&) const = default;
 };

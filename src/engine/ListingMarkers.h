@@ -22,6 +22,9 @@ inline constexpr std::string_view kEm = "<em>";
 inline constexpr std::string_view kRecentSales = "\xD7\xEE\xBD\xFC\xB3\xC9\xBD\xBB";
 // 笔 (the counter word after the number of deals)
 inline constexpr std::string_view kDealsUnit = "\xB1\xCA";
+// 暂无成交 ("no deals yet"): the marketplace's own words for an item that
+// has sold nothing, written in place of 最近成交 N 笔.
+inline constexpr std::string_view kNoDealsYet = "\xD4\xDD\xCE\xDE\xB3\xC9\xBD\xBB";
 
 // The last page of a listing: the "next page" button is a dead span.
 // class="page-end"><span>下一页</span

@@ -54,13 +54,21 @@ std::string_view CutItemPrice(std::string_view piece) {
 
 std::optional<std::int32_t> ReadItemSales(std::string_view piece) {
     if (!ContainsMarker(piece, markers::kRecentSales))
-        return std::nullopt;
-    CutAfter(piece, markers::kRecentSales);
-    CutBefore(piece, markers::kDealsUnit);
-    if (piece.empty())
+        return ContainsMarker(piece, markers::kNoDealsYet) ? std::optional<std::int32_t>(0)
+                                                           : std::nullopt;
+    const std::string_view figure = CutItemSalesText(piece);
+    if (figure.empty())
         return std::nullopt;
     // A whole number, hex forms included; anything else is no figure.
-    return http::NumberToInt32(piece);
+    return http::NumberToInt32(figure);
+}
+
+std::string_view CutItemSalesText(std::string_view piece) {
+    if (!ContainsMarker(piece, markers::kRecentSales))
+        return {};
+    CutAfter(piece, markers::kRecentSales);
+    CutBefore(piece, markers::kDealsUnit);
+    return piece;
 }
 
 bool IsLastListingPage(std::string_view page) {

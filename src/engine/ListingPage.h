@@ -23,9 +23,13 @@ std::string_view CutItemId(std::string_view piece);
 // The text of the piece's first link, up to any inner markup.
 std::string_view CutItemTitle(std::string_view piece);
 std::string_view CutItemPrice(std::string_view piece);
-// The recent sales count; none when the piece shows none or it is not a
-// whole number.
+// The recent sales count: 0 where the marketplace writes that nothing has
+// sold yet; none when the piece shows no figure or it is not a whole number.
 std::optional<std::int32_t> ReadItemSales(std::string_view piece);
+// What the marketplace wrote as the figure, between 最近成交 and 笔, as it
+// stands; empty when it wrote none. Kept for a figure that cannot be read,
+// so the seller sees what was there.
+std::string_view CutItemSalesText(std::string_view piece);
 
 // True when the page is the last of its listing.
 bool IsLastListingPage(std::string_view page);

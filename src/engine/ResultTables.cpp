@@ -28,8 +28,28 @@ bool IsWarningVerdict(std::string_view verdict) {
            verdict != texts::kNoIdVerdict && !ContainsMarker(verdict, texts::kNormalMark);
 }
 
+std::string WrittenFigure(std::string_view written) {
+    if (written.size() <= static_cast<std::size_t>(kMaxWrittenFigure))
+        return std::string(written);
+    // Cut between characters: a GBK lead byte takes the next byte with it.
+    std::size_t end = 0;
+    while (end < written.size()) {
+        const std::size_t step = static_cast<unsigned char>(written[end]) >= 0x81 ? 2 : 1;
+        if (end + step > static_cast<std::size_t>(kMaxWrittenFigure))
+            break;
+        end += step;
+    }
+    return std::string(written.substr(0, end)) + std::string(texts::kEllipsis);
+}
+
 std::string SalesCell(const TItemInfo& item) {
-    return item.SalesRead ? std::to_string(item.Sales) : std::string(texts::kUnreadSales);
+    if (item.SalesRead)
+        return std::to_string(item.Sales);
+    std::string cell(texts::kUnreadSales);
+    if (!item.SalesText.empty())
+        cell += std::string(texts::kOpenParen) + WrittenFigure(item.SalesText) +
+                std::string(texts::kCloseParen);
+    return cell;
 }
 
 void AddItemRow(TStringGrid& sgData1, const TItemInfo& item) {

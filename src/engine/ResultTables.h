@@ -84,8 +84,18 @@ inline constexpr std::array<TColumnSpec, 9> kColumns{{
 // without an id.
 bool IsWarningVerdict(std::string_view verdict);
 
+// The most of a figure that could not be read that its cell repeats, in
+// bytes: a page without the counter word after the figure would otherwise
+// put the rest of the item's markup there.
+inline constexpr std::int32_t kMaxWrittenFigure = 24;
+
+// What the marketplace wrote as a figure, cut after kMaxWrittenFigure bytes
+// (at a character's end) with an ellipsis.
+std::string WrittenFigure(std::string_view written);
+
 // The sales cell of an item: its figure, or that it could not be read (a 0
-// there would rank it as an item that sells nothing).
+// there would rank it as an item that sells nothing), followed by what the
+// marketplace wrote there when it wrote anything: 无法读取（1,234）.
 std::string SalesCell(const TItemInfo& item);
 
 // Shapes one table as the window does when it opens: row count, column

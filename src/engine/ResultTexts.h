@@ -31,6 +31,11 @@ inline constexpr std::string_view kNoIdVerdict =
     "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xB1\xA6\xB1\xB4ID";
 // 无法读取: the sales cell of an item whose figure could not be read.
 inline constexpr std::string_view kUnreadSales = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
+// Around what the marketplace wrote for a figure that could not be read:
+// full-width brackets, and … where it is cut.
+inline constexpr std::string_view kOpenParen = "\xA3\xA8";  // （
+inline constexpr std::string_view kCloseParen = "\xA3\xA9"; // ）
+inline constexpr std::string_view kEllipsis = "\xA1\xAD";   // …
 // 正常: a verdict holding it anywhere is drawn plain, any other in red.
 inline constexpr std::string_view kNormalMark = "\xD5\xFD\xB3\xA3";
 

@@ -48,49 +48,38 @@ bool IsGreaterKey(const TCellKey& a, const TCellKey& b) {
     return a.Bytes.size() > b.Bytes.size();
 }
 
-// IsGreater is no order in general: "9" > " 1" by value, " 1" > "a" by
-// length, "a" > "9" by bytes. It is one, consistent with ranks, unless
-// numbers and other non-empty texts without '|' meet in one column: '|'
-// texts rank by their count alone, the empty text lies below everything, and
-// numbers among themselves or texts among themselves are totally ordered.
-bool RanksAgreeWithIsGreater(const std::vector<TCellKey>& keys) {
-    bool numbers = false;
-    bool texts = false;
-    for (const TCellKey& key : keys) {
-        if (key.Pipes > 0)
-            continue;
-        numbers = numbers || key.Kind == TCellKind::Number;
-        texts = texts || key.Kind == TCellKind::Text;
+// The exchange sort of the given rows by their keys, as IsGreater orders
+// them; among texts alone, or numbers alone, it is an order. Positions are
+// into rows. Mode toggle chooses descending when some row holds a greater
+// value than one above it.
+std::vector<std::int32_t> SortRows(const std::vector<TCellKey>& keys,
+                                   const std::vector<std::size_t>& rows, std::int32_t mode,
+                                   const std::vector<std::uint8_t>& skipLater, bool& descending) {
+    std::vector<std::int32_t> ranks = DenseRanks(rows.size(), [&](std::int32_t a, std::int32_t b) {
+        return IsGreaterKey(keys[rows[static_cast<std::size_t>(b)]],
+                            keys[rows[static_cast<std::size_t>(a)]]);
+    });
+    // Under a total preorder "no later row is greater" is "no row is
+    // greater than the one right above it".
+    if (mode == kSortToggle)
+        descending = std::adjacent_find(ranks.begin(), ranks.end(),
+                                        [](std::int32_t above, std::int32_t below) {
+                                            return below > above;
+                                        }) != ranks.end();
+    if (!descending) {
+        // Ascending swaps whenever the later row is not greater: flip the
+        // ranks and swap on ties.
+        const std::int32_t top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+        for (std::int32_t& rank : ranks)
+            rank = top - rank;
     }
-    return !(numbers && texts);
-}
-
-// The toggle's test in general: a row holding a greater value than one above.
-bool SomeLaterGreater(const std::vector<TCellKey>& keys) {
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        for (std::size_t j = i + 1; j < keys.size(); ++j)
-            if (IsGreaterKey(keys[j], keys[i]))
-                return true;
-    return false;
-}
-
-// The exchange sort with IsGreater itself, for columns that mix numbers and
-// texts. Moves row indices, not rows.
-std::vector<std::int32_t> ExchangeSortPairwise(const std::vector<TCellKey>& keys, bool descending,
-                                               const std::vector<std::uint8_t>& skipLater) {
-    std::vector<std::int32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (std::size_t j = i + 1; j < order.size(); ++j) {
-            const auto later = static_cast<std::size_t>(order[j]);
-            if (skipLater[later] != 0)
-                continue;
-            const bool greater =
-                IsGreaterKey(keys[later], keys[static_cast<std::size_t>(order[i])]);
-            if (greater == descending)
-                std::swap(order[i], order[j]);
-        }
-    }
+    std::vector<std::uint8_t> skip(rows.size());
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        skip[p] = skipLater[rows[p]];
+    std::vector<std::int32_t> order =
+        ExchangeSortOrder(ranks, descending ? TTieSwap::No : TTieSwap::Yes, skip);
+    for (std::int32_t& position : order)
+        position = static_cast<std::int32_t>(rows[static_cast<std::size_t>(position)]);
     return order;
 }
 
@@ -129,32 +118,27 @@ bool TSortGrid::SortColumn(TStringGrid& grid, std::int32_t dataColumn, std::int3
     }
 
     bool descending = mode == kSortDescending;
+    // A column of figures (sales, ranks, differences) puts the rows without
+    // one (a figure that could not be read, a difference never computed)
+    // after every figure in either direction, in the order they stand: no
+    // number says where they belong. The empty bottom row stays last.
+    std::vector<std::size_t> numbers, others, guarded;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (skipLater[r] != 0)
+            guarded.push_back(r);
+        else
+            (keys[r].Kind == TCellKind::Number ? numbers : others).push_back(r);
+    }
     std::vector<std::int32_t> order;
-    if (RanksAgreeWithIsGreater(keys)) {
-        std::vector<std::int32_t> ranks = DenseRanks(rows, [&](std::int32_t a, std::int32_t b) {
-            return IsGreaterKey(keys[static_cast<std::size_t>(b)],
-                                keys[static_cast<std::size_t>(a)]);
-        });
-        // Under a total preorder "no later row is greater" is "no row is
-        // greater than the one right above it".
-        if (mode == kSortToggle)
-            descending = std::adjacent_find(ranks.begin(), ranks.end(),
-                                            [](std::int32_t above, std::int32_t below) {
-                                                return below > above;
-                                            }) != ranks.end();
-        if (!descending) {
-            // Ascending swaps whenever the later row is not greater: flip the
-            // ranks and swap on ties.
-            const std::int32_t top =
-                ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
-            for (std::int32_t& rank : ranks)
-                rank = top - rank;
-        }
-        order = ExchangeSortOrder(ranks, descending ? TTieSwap::No : TTieSwap::Yes, skipLater);
+    if (numbers.empty()) {
+        std::vector<std::size_t> all(rows);
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        order = SortRows(keys, all, mode, skipLater, descending);
     } else {
-        if (mode == kSortToggle)
-            descending = SomeLaterGreater(keys);
-        order = ExchangeSortPairwise(keys, descending, skipLater);
+        order = SortRows(keys, numbers, mode, skipLater, descending);
+        for (const std::vector<std::size_t>* rest : {&others, &guarded})
+            for (const std::size_t r : *rest)
+                order.push_back(static_cast<std::int32_t>(r));
     }
 
     if (!IsIdentity(order))

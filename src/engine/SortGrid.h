@@ -25,7 +25,10 @@ public:
 
     // Sorts rows 1 .. row count - 1 by table column dataColumn + 1; table
     // column 0 stays in place. Rows whose table column 2 is empty are never
-    // moved up past the current row. Returns true when it sorted descending.
+    // moved up past the current row. In a column holding numbers, the rows
+    // that hold none there come after every number, both ways, as they
+    // stood, and the rows empty in table column 2 after them. Returns true
+    // when it sorted descending.
     // A negative or missing column, or an unknown mode, changes nothing.
     static bool SortColumn(TStringGrid& grid, std::int32_t dataColumn, std::int32_t mode);
 };

@@ -311,6 +311,8 @@ TRunThread::TPageYield TRunThread::ReadPage(TPass pass, std::string_view page) {
             const std::optional<std::int32_t> sales = ReadItemSales(piece);
             CurrentItem.Sales = sales.value_or(0);
             CurrentItem.SalesRead = sales.has_value();
+            if (!sales)
+                CurrentItem.SalesText.assign(CutItemSalesText(piece));
             CurrentItem.Rank = RunningRank++;
             TItemInfo& seen = DefaultRead.Items.emplace_back();
             seen.ID = CurrentItem.ID;

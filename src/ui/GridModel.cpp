@@ -1,5 +1,6 @@
 #include "GridModel.h"
 
+#include "CellToolTips.h"
 #include "GbkCodec.h"
 
 #include <algorithm>
@@ -26,7 +27,13 @@ int TGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return {};
+    if (role == Qt::ToolTipRole) {
+        const QString note = TCellToolTips::For(Source.Cell(index.column() + 1, index.row() + 1));
+        return note.isEmpty() ? QVariant() : QVariant(note);
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return FromGbk(Source.Cell(index.column() + 1, index.row() + 1));
 }

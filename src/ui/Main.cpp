@@ -10,6 +10,7 @@
 #include "NickPrompt.h"
 #include "RankAnalysis.h"
 #include "RankChart.h"
+#include "RankingLegend.h"
 #include "RankingNotice.h"
 #include "RankingSortDisplay.h"
 #include "ResultTables.h"
@@ -23,9 +24,12 @@
 #include "StartSplash.h"
 #include "StatusPanel.h"
 #include "ThreadUnit.h"
+#include "UnsettledItems.h"
+#include "VersionFetch.h"
 #include "WebPane.h"
 #include "WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -50,6 +54,9 @@ QFont WindowFont() {
     font.setPixelSize(14);
     return font;
 }
+
+// The ranking tab's key starts right of the chart button.
+constexpr int kLegendLeft = 345;
 
 template <typename Widget, typename... Args>
 Widget* Make(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
@@ -144,6 +151,8 @@ void TMainForm::CreateControls() {
     chtRanking->hide();
     chtRanking->SetOpenItem([this](const std::string& id) { OpenItemPage(id); });
     NoRanking = new TRankingNotice(sgData3, btnChart);
+    Legend = new TRankingLegend(sgData3, tabs[2]);
+    Legend->setGeometry(kLegendLeft, 8, 977 - kLegendLeft, 25);
 
     adweb = Make<TWebPane>(tabs[3], "adweb", {-128, -112, 993, 529});
     noteweb = Make<TWebPane>(tabs[4], "noteweb", {0, 0, 977, 513});
@@ -203,7 +212,8 @@ void TMainForm::CreateControls() {
     setTabOrder(btnStop, MainPage);
     // The ranking tab's controls in the order they stand, then the table.
     setTabOrder(btnSort, btnChart);
-    setTabOrder(btnChart, sgData3);
+    setTabOrder(btnChart, Legend->OnlyUnsettled());
+    setTabOrder(Legend->OnlyUnsettled(), sgData3);
     setTabOrder(sgData3, chtRanking);
     // After the page control, the status line, then the publisher's link.
     setTabOrder(chtRanking, sbar);
@@ -296,6 +306,7 @@ void TMainForm::FormResize() {
     sgData3->resize(pw - 20, tableHeight(sgData3, ph - 70));
     placeBars(sgData3, sgData3HSB, sgData3VSB);
     chtRanking->setGeometry(sgData3->geometry());
+    Legend->resize(sgData3->x() + sgData3->width() - Legend->x(), Legend->height());
     NoRanking->setGeometry(sgData3->geometry());
     for (QWidget* pane : {adweb, noteweb, softweb})
         pane->setGeometry(-1, -1, pw + 20, ph + 20);
@@ -305,15 +316,15 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::CheckForNewVersion() {
-    std::string document;
-    try {
-        Settings.FetchVersion(Settings.VersionUrl, document);
-    } catch (...) {
-        // An unreachable site is no reason to hold up the program, and a
-        // document cut short (a slow site, a dropped connection) is not the
-        // publisher's word: "1.0" of "1.01" would offer a download for nothing.
+    // An unreachable site is no reason to hold up the program, and a
+    // document cut short (a slow site, a dropped connection) is not the
+    // publisher's word: "1.0" of "1.01" would offer a download for nothing.
+    // A seller who closes the start-up picture goes on without the check.
+    const std::optional<std::string> fetched =
+        TVersionFetch::Run(Settings.FetchVersion, Settings.VersionUrl, Splash.get());
+    if (!fetched)
         return;
-    }
+    const std::string& document = *fetched;
     if (document.empty() || ContainsMarker(document, publisher::kVersion))
         return;
     Splash.reset(); // the question is the sign of life now
@@ -340,6 +351,7 @@ void TMainForm::btnSearchClick() {
     btnChart->setEnabled(false);
     chtRanking->Clear();
     NoRanking->Clear();
+    Legend->Clear();
     Progress->RunStarted();
     ItemLists.DefaultList.clear();
     ItemLists.SalesOrderList.clear();
@@ -395,11 +407,15 @@ void TMainForm::FinishRun(const TRunReport& report) {
         // and an empty table needs saying why.
         if (!chtRanking->isHidden())
             btnChartClick();
-        NoRanking->Show(
-            TRunProgressPresenter::LeadOf(TRunProgressPresenter::EndText(report, LastAnalysis)) +
-            Text("。"));
+        NoRanking->Show(TRunProgressPresenter::LeadWithNextStep(
+            TRunProgressPresenter::EndText(report, LastAnalysis)));
         return;
     }
+    // No all-clear beside items that could not be settled; the ranking says
+    // which they are, with its key.
+    const std::int32_t unsettled = TUnsettledItems::Count(Data2, Data3);
+    TUnsettledItems::AmendNotice(Data2, unsettled);
+    Legend->Show(LastAnalysis.TopDemoted, unsettled, LastAnalysis.UnreadSales);
     // From the result tables as the run leaves them, drawn when first shown;
     // a partial comparison says so as the status bar does.
     chtRanking->Draw(
@@ -484,18 +500,25 @@ void TMainForm::sgData3DrawCell(QPainter& painter, int column, int row, const QR
     if (column != ranking::kVerdict || row <= 0)
         return;
     const std::string& verdict = Data3.Cell(column, row);
-    if (!IsWarningVerdict(verdict))
+    const bool unsettled = verdict == texts::kUnconfirmedVerdict;
+    if (!unsettled && !IsWarningVerdict(verdict))
         return;
-    // A warning: red, underlined, over the table's own text.
+    // A warning: red, underlined, over the table's own text. An item not
+    // settled: amber on a light amber ground, as the legend and the chart
+    // show it.
     const bool selected = option.state & QStyle::State_Selected;
     painter.setClipRect(rect);
-    painter.fillRect(rect, selected ? option.palette.highlight() : QBrush(Qt::white));
+    painter.fillRect(rect, selected    ? option.palette.highlight()
+                           : unsettled ? QBrush(TRankingLegend::kUnsettledBack)
+                                       : QBrush(Qt::white));
     QFont font = sgData3->font();
     font.setBold(false);
     font.setItalic(false);
-    font.setUnderline(true);
+    font.setUnderline(!unsettled);
     painter.setFont(font);
-    painter.setPen(QColor(255, 0, 0));
+    painter.setPen(unsettled ? (selected ? option.palette.highlightedText().color()
+                                         : TRankingLegend::kUnsettledText)
+                             : QColor(255, 0, 0));
     painter.drawText(QRect(rect.left() + 2, rect.top() + 2, rect.width() - 2, rect.height() - 2),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FromGbk(verdict));
 }

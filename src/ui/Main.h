@@ -26,6 +26,7 @@ class TGridView;
 class TLinkLabel;
 class TNickPrompt;
 class TRankChart;
+class TRankingLegend;
 class TRankingNotice;
 class TRankingSortDisplay;
 class TRunProgressPresenter;
@@ -144,6 +145,7 @@ private:
     QPushButton* btnChart = nullptr;
     TRankChart* chtRanking = nullptr;
     TRankingNotice* NoRanking = nullptr;
+    TRankingLegend* Legend = nullptr;
     TWebPane* adweb = nullptr;
     TWebPane* noteweb = nullptr;
     TWebPane* softweb = nullptr;

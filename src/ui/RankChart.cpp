@@ -4,6 +4,7 @@
 #include "GbkCodec.h"
 #include "ResultTables.h"
 #include "ResultTexts.h"
+#include "UnsettledItems.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace korvane {
 
@@ -43,6 +45,9 @@ QFont ChartFont(int pixels, bool bold = false) {
 
 // The same red as the table's warning verdicts; the others in a calm blue.
 const QColor kRed(255, 0, 0);
+// The amber of an unsettled verdict in the table, a shade darker to stand
+// out on white.
+const QColor kAmber = QColor(230, 140, 0);
 const QColor kCalm(70, 130, 180);
 const QColor kDiagonal(110, 110, 110);
 
@@ -122,6 +127,7 @@ void TRankChart::RemoveAll() {
         delete axis;
     }
     RedPoints = nullptr;
+    UnsettledPoints = nullptr;
     OtherPoints = nullptr;
     Diagonal = nullptr;
     AxisX = nullptr;
@@ -201,24 +207,36 @@ void TRankChart::showEvent(QShowEvent* event) {
 void TRankChart::DrawNow() {
     DrawPending = false;
     const QString& nick = PendingNick;
-    QList<QPointF> warned, others;
+    QList<QPointF> warned, unsettledPoints, others;
     int last = 1;
+    int unsettled = 0;
     for (int r = 1; r < Ranking.RowCount(); ++r) {
+        const bool unsettledRow = TUnsettledItems::IsUnsettledRow(Ranking, r);
+        unsettled += unsettledRow ? 1 : 0;
         const auto salesRank = RankIn(Ranking.Cell(ranking::kSalesRank, r));
         const auto rank = RankIn(Ranking.Cell(ranking::kRank, r));
         if (!salesRank || !rank)
-            continue; // the empty bottom row
+            continue; // the empty bottom row, and items without a figure
         last = std::max({last, *salesRank, *rank});
-        (IsWarningVerdict(Ranking.Cell(ranking::kVerdict, r)) ? warned : others)
+        (unsettledRow                                           ? unsettledPoints
+         : IsWarningVerdict(Ranking.Cell(ranking::kVerdict, r)) ? warned
+                                                                : others)
             .append(QPointF(*salesRank, *rank));
     }
-    const auto ranked = warned.size() + others.size();
+    const auto ranked = warned.size() + unsettledPoints.size() + others.size();
     // The notice that nothing was demoted has no running number.
     int demoted = 0;
     for (int r = 1; r < Demoted.RowCount(); ++r)
         demoted += !Demoted.Cell(demoted::kNumber, r).empty();
 
-    const QString counts = Text("参与排名宝贝%1个，降权宝贝%2个").arg(ranked).arg(demoted);
+    // The counts in the status line's words: the demoted items are those the
+    // sales listing left out, which hold no place here; the red points are
+    // the top sellers pushed down.
+    QString counts = Text("图中%1件宝贝，重要宝贝被隐性降权%2件").arg(ranked).arg(warned.size());
+    if (unsettled > 0)
+        counts += Text("，未能确认是否降权%1件").arg(unsettled);
+    if (demoted > 0)
+        counts += Text("；降权宝贝%1件不在图中").arg(demoted);
     TitleCounts = nick.isEmpty() ? counts : nick + Text("：") + counts;
     TitleScope = PendingScope.isEmpty() ? QString() : Text("（") + PendingScope + Text("）");
     WholeTitle = TitleCounts + TitleScope;
@@ -246,11 +264,15 @@ void TRankChart::DrawNow() {
     // them (a crowd of points would hide it), the red ones on top.
     OtherPoints = new QScatterSeries;
     Diagonal = new QLineSeries;
+    UnsettledPoints = new QScatterSeries;
     RedPoints = new QScatterSeries;
     for (auto [series, points, colour, size] :
          {std::tuple{OtherPoints, &others, kCalm, kMarkerSize},
+          std::tuple{UnsettledPoints, &unsettledPoints, kAmber, kRedMarkerSize},
           std::tuple{RedPoints, &warned, kRed, kRedMarkerSize}}) {
-        series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        series->setMarkerShape(series == UnsettledPoints
+                                   ? QScatterSeries::MarkerShapeRotatedRectangle
+                                   : QScatterSeries::MarkerShapeCircle);
         series->setMarkerSize(size);
         series->setColor(colour);
         series->setBorderColor(colour.darker(130));
@@ -262,6 +284,10 @@ void TRankChart::DrawNow() {
     Diagonal->setPen(QPen(kDiagonal, 1, Qt::DashLine));
     add(OtherPoints, Text("其他宝贝"));
     add(Diagonal, Text("实际排名 = 理论排名"));
+    if (!unsettledPoints.isEmpty())
+        add(UnsettledPoints, Text("未能确认是否降权"));
+    else
+        delete std::exchange(UnsettledPoints, nullptr);
     add(RedPoints, Text("重要宝贝被隐性降权"));
     chart()->legend()->show();
     ShowRanks();
@@ -350,7 +376,7 @@ int TRankChart::RowAt(const QPoint& position) const {
     qreal nearestDistance = kPickRadius;
     // Points outside the ranks shown are not drawn.
     const QRect plot = PlotRect().adjusted(-1, -1, 1, 1);
-    for (QScatterSeries* series : {RedPoints, OtherPoints}) {
+    for (QScatterSeries* series : {RedPoints, UnsettledPoints, OtherPoints}) {
         if (series == nullptr)
             continue;
         for (const QPointF& point : series->points()) {
@@ -402,7 +428,12 @@ bool TRankChart::viewportEvent(QEvent* event) {
         FromGbk(texts::kRankHeader) + Text("：") + FromGbk(Ranking.Cell(ranking::kRank, row)) +
         Text("　") + FromGbk(texts::kSalesRankHeader) + Text("：") +
         FromGbk(Ranking.Cell(ranking::kSalesRank, row)) + QLatin1Char('\n') +
-        FromGbk(texts::kSalesHeader) + Text("：") + FromGbk(Ranking.Cell(ranking::kSales, row));
+        FromGbk(texts::kSalesHeader) + Text("：") + FromGbk(Ranking.Cell(ranking::kSales, row)) +
+        // A mark of its own says what it means.
+        (IsWarningVerdict(Ranking.Cell(ranking::kVerdict, row)) ||
+                 TUnsettledItems::IsUnsettledRow(Ranking, row)
+             ? QLatin1Char('\n') + FromGbk(Ranking.Cell(ranking::kVerdict, row))
+             : QString());
     // It stays while the pointer stays within picking distance of the point.
     const QPoint point = PointPosition(*RankIn(Ranking.Cell(ranking::kSalesRank, row)),
                                        *RankIn(Ranking.Cell(ranking::kRank, row)));

@@ -23,7 +23,8 @@ namespace korvane {
 // The ranking table as a picture: one point per ranked item at (earned rank,
 // actual rank), rank 1 in the top left corner, the diagonal where the two
 // agree, items pushed down among the top sellers in red, larger and over the
-// others. Everything it shows is read from the two result tables when it is
+// others, items that could not be settled in amber diamonds, as the table's
+// key shows them. Everything it shows is read from the two result tables when it is
 // drawn or pointed at; it keeps only the points it draws.
 //
 // A large shop opens on its top sellers; 显示全部 shows every item. The wheel
@@ -123,6 +124,7 @@ private:
     TOpenItem OpenItem;
     QScatterSeries* RedPoints = nullptr;
     QScatterSeries* OtherPoints = nullptr;
+    QScatterSeries* UnsettledPoints = nullptr;
     QLineSeries* Diagonal = nullptr;
     QCategoryAxis* AxisX = nullptr;
     QCategoryAxis* AxisY = nullptr;

@@ -28,22 +28,25 @@ QString PassName(TPass pass) {
 
 // A stop names the pages read: nothing of a page the stop abandoned was
 // kept, and a page that failed was not read.
+// The seller stopped it: pressing 探测 again reads the shop in full.
 QString StopText(TPass pass, const TPassOutcome& outcome, bool compared) {
+    const QString again = Text("，按“探测”可重新读取。");
     if (outcome.PagesRead == 0)
-        return Text("已停止：%1未读到任何一页，未做比较。").arg(PassName(pass));
+        return Text("已停止：%1未读到任何一页，未做比较").arg(PassName(pass)) + again;
     if (outcome.FailedPages > 0)
         return Text("已停止：%1读了%2页，另有%3页读取失败，%4")
-            .arg(PassName(pass))
-            .arg(outcome.PagesRead)
-            .arg(outcome.FailedPages)
-            .arg(compared ? Text("结果不完整。") : Text("未做比较。"));
+                   .arg(PassName(pass))
+                   .arg(outcome.PagesRead)
+                   .arg(outcome.FailedPages)
+                   .arg(compared ? Text("结果不完整") : Text("未做比较")) +
+               again;
     if (!compared)
-        return Text("已停止：%1只读到第%2页，未做比较。")
-            .arg(PassName(pass))
-            .arg(outcome.PagesRead);
-    return Text("已停止：%1只读到第%2页，结果只含前%2页的宝贝。")
-        .arg(PassName(pass))
-        .arg(outcome.PagesRead);
+        return Text("已停止：%1只读到第%2页，未做比较").arg(PassName(pass)).arg(outcome.PagesRead) +
+               again;
+    return Text("已停止：%1只读到第%2页，结果只含前%2页的宝贝")
+               .arg(PassName(pass))
+               .arg(outcome.PagesRead) +
+           again;
 }
 
 QString CountText(std::int32_t count) {
@@ -56,7 +59,8 @@ QString BoundText(TPass pass, const TPassOutcome& outcome, const QString& meanin
         return Text("淘宝最多列出%1页，%2%3前%1页的宝贝。")
             .arg(outcome.LastPage)
             .arg(meaning, PassName(pass));
-    return Text("%1：%2读到第%3页时已连续%4页没有读到宝贝。")
+    // Pages without items after pages with them: a throttled marketplace.
+    return Text("%1：%2读到第%3页时已连续%4页没有读到宝贝，淘宝可能限制了访问，请稍后重试。")
         .arg(meaning, PassName(pass))
         .arg(outcome.LastPage)
         .arg(kMaxEmptyPagesInRow);
@@ -70,7 +74,10 @@ QString TurnedAwayText(TPass pass, const TPassOutcome& outcome, const QString& m
     if (last.Kind == TFetchFailureKind::NotAListing)
         return Text("%1：%2。请在浏览器中打开淘宝，通过验证后重试%3。")
             .arg(meaning, TRunProgressPresenter::ReasonText(last), where);
-    return Text("%1：%2%3。").arg(meaning, TRunProgressPresenter::ReasonText(last), where);
+    // Sent on to a login or an https page: the marketplace wants the reader
+    // signed in or checked, which a browser can do and this reader cannot.
+    return Text("%1：%2%3。请在浏览器中打开淘宝，登录或通过验证后稍后重试。")
+        .arg(meaning, TRunProgressPresenter::ReasonText(last), where);
 }
 
 // One pass's failed pages: the page and reason of the last one.
@@ -114,7 +121,7 @@ QString NotComparedText(TPass pass, const TRunReport& report) {
         return StopText(pass, outcome, false);
     case TPassEnd::HandOverFailed:
     case TPassEnd::NotRun:
-        return Text("程序无法保存读到的宝贝（可能内存不足），未做比较，请重试。");
+        return Text("未做比较：程序无法保存读到的宝贝（可能内存不足），请关闭其他程序后重试。");
     case TPassEnd::TurnedAway:
         return TurnedAwayText(pass, outcome, notCompared);
     case TPassEnd::NoAnswer:
@@ -142,7 +149,8 @@ QString NotComparedText(TPass pass, const TRunReport& report) {
 // a longer listing cut there looks just like): what lies past it was never
 // looked at.
 QString DefaultCutText() {
-    return Text("淘宝最多列出%1页，默认排序第%1页之后的宝贝未检查，结果只含前%1页的宝贝。")
+    return Text(
+               "淘宝最多列出%1页，结果只含默认排序前%1页的宝贝，之后的宝贝未检查（重试也读不到）。")
         .arg(kMaxPagesPerPass);
 }
 
@@ -158,7 +166,7 @@ QString DefaultPartialText(const TPassOutcome& defaults) {
         break;
     }
     if (defaults.FailedPages > 0)
-        return Text("结果不完整：") + FailureClause(TPass::Default, defaults) + Text("。");
+        return Text("结果不完整：") + FailureClause(TPass::Default, defaults) + Text("，请重试。");
     if (TRunReport::CutAtPageLimit(defaults))
         return DefaultCutText();
     return BoundText(TPass::Default, defaults, Text("结果可能不完整"));
@@ -169,15 +177,19 @@ QString DefaultPartialText(const TPassOutcome& defaults) {
 QString SalesCutText(const TPassOutcome& sales, const TAnalysisSummary& summary, bool limitSaid) {
     const QString cut = limitSaid ? Text("销量排序也未列全")
                                   : Text("淘宝最多列出%1页，销量排序未列全").arg(kMaxPagesPerPass);
+    // Another run meets the same limit (said once).
+    const QString rerun = limitSaid ? QString() : Text("，重试也读不到更多");
     if (!sales.LastPageLowestSales)
-        return cut + Text("：其第%1页没有可读的销量，未列出的宝贝都计为降权。").arg(sales.LastPage);
+        return cut + rerun +
+               Text("：其第%1页没有可读的销量，未列出的宝贝都计为降权。").arg(sales.LastPage);
     if (summary.PastCut == 0)
-        return cut + Text("，只列到销量%1笔为止。").arg(summary.CutSales);
+        return cut + Text("，只列到销量%1笔为止").arg(summary.CutSales) + rerun + Text("。");
     // The count after a full stop: the lead must fit the status bar.
-    return cut + Text("。%1件销量不高于%2笔的宝贝可能排在销量排序第%3页之后，未计为降权。")
-                     .arg(summary.PastCut)
-                     .arg(summary.CutSales)
-                     .arg(sales.LastPage);
+    return cut + rerun +
+           Text("。%1件销量不高于%2笔的宝贝可能排在销量排序第%3页之后，未计为降权。")
+               .arg(summary.PastCut)
+               .arg(summary.CutSales)
+               .arg(sales.LastPage);
 }
 
 // What the check of the items the sales listing left out found, when the
@@ -206,24 +218,44 @@ QString SummaryText(const TRunReport& report, const TAnalysisSummary& summary) {
 }
 
 // Items the sales listing left out that could be neither found there again
-// nor confirmed missing are not accused: what that means, and why.
+// nor confirmed missing are not accused: what that means and what helps, in
+// the first sentence; why, after the counts.
 QString UncertainText(const TConfirmationOutcome& check) {
     if (check.Unconfirmed.empty())
-        return Text("结果可能不准：淘宝的列表在读取时有变动。%1件降权宝贝复核时仍未找到，"
-                    "但也可能恰在复核时又换了位置。")
+        // Another run reads another moment of the listing: it cannot tell
+        // either.
+        return Text("结果可能不准：淘宝的列表在读取时有变动，重试也无法排除，"
+                    "请在淘宝中按销量排序核对降权宝贝。"
+                    "%1件降权宝贝复核时仍未找到，但也可能恰在复核时又换了位置。")
             .arg(CountText(check.ConfirmedByReread));
+    const auto count = static_cast<std::int32_t>(check.Unconfirmed.size());
+    // What helps: a check cut short by a stop or by failed pages may settle
+    // them when run again; an unreadable figure, or a listing that orders
+    // items differently at every request, will not.
+    QString step;
+    if (check.UnconfirmedUnread < count && check.Stopped)
+        step = Text("请重试");
+    else if (check.UnconfirmedUnread < count && check.FailedRereads > 0)
+        step = Text("请稍后重试");
+    else
+        step = Text("重试也无法确认，请在淘宝中按销量排序查看");
     QStringList why;
     if (check.Stopped)
         why << Text("复核时已停止");
     if (check.FailedRereads > 0)
         why << Text("复核时有%1页读取失败").arg(check.FailedRereads);
     if (check.UnconfirmedUnread > 0)
-        why << Text("%1件的销量无法读取，无从查找").arg(check.UnconfirmedUnread);
-    if (why.isEmpty())
-        why << Text("淘宝的列表在读取时有变动");
-    return Text("结果不确定：%1件宝贝未能确认是否降权。它们在销量排序中没有读到，%2，未计为降权，"
-                "排名表中标为“未能确认是否降权”。")
-        .arg(CountText(static_cast<std::int32_t>(check.Unconfirmed.size())), why.join(Text("；")));
+        why << (count == 1 ? Text("其销量无法读取，无从查找")
+                           : Text("%1件的销量无法读取，无从查找").arg(check.UnconfirmedUnread));
+    const std::int32_t rest = count - check.UnconfirmedUnread;
+    if (rest > 0 && !check.Stopped && check.FailedRereads == 0)
+        why << (check.UnconfirmedUnread > 0
+                    ? Text("其余%1件复核时无法确认（淘宝的列表在读取时有变动）")
+                    : Text("淘宝的列表在读取时有变动，复核时无法确认"))
+                   .arg(CountText(rest));
+    return Text("结果不确定：%1件宝贝未能确认是否降权，%2。").arg(CountText(count), step) +
+           Text("%1在销量排序中没有读到：%2。未计为降权，排名表中标为“未能确认是否降权”。")
+               .arg(count == 1 ? Text("该宝贝") : Text("这些宝贝"), why.join(Text("；")));
 }
 
 // The default listing seen moving while read: one listing at one moment it
@@ -239,7 +271,7 @@ QString DefaultMovedText(const TListingTraces& traces, bool lead) {
     if (traces.DefaultShortPages > 0)
         what << Text("%1页的宝贝比其他页少").arg(traces.DefaultShortPages);
     // The detail after the lead, which must fit the status bar.
-    return (lead ? Text("结果不完整：默认排序在读取时有变动。")
+    return (lead ? Text("结果不完整：默认排序在读取时有变动，请稍后重试。")
                  : Text("默认排序在读取时有变动：")) +
            Text("%1，排名可能不准。").arg(what.join(Text("，")));
 }
@@ -250,7 +282,8 @@ QString WithoutIdText(const TListingTraces& traces, bool lead) {
     if (traces.WithoutId == 0)
         return QString();
     return (lead ? Text("结果不完整：") : QString()) +
-           Text("%1件宝贝的链接中没有宝贝ID，无法判断是否降权，排名表中标为“无法读取宝贝ID”。")
+           Text("%1件宝贝的链接中没有宝贝ID，无法判断是否降权（重试也无法判断，请在淘宝中查看），"
+                "排名表中标为“无法读取宝贝ID”。")
                .arg(CountText(traces.WithoutId));
 }
 
@@ -259,6 +292,14 @@ QString WithoutIdText(const TListingTraces& traces, bool lead) {
 QString PartialCountsText(const TAnalysisSummary& summary) {
     return Text("已比较的%1件宝贝中，降权宝贝%2件，重要宝贝被隐性降权%3件。")
         .arg(CountText(summary.Items), CountText(summary.Demoted), CountText(summary.TopDemoted));
+}
+
+// Whether a sentence tells the seller what helps next.
+bool SaysNextStep(const QString& sentence) {
+    for (const char* step : {"重试", "按“探测”", "请检查"})
+        if (sentence.contains(Text(step)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -352,6 +393,16 @@ QString TRunProgressPresenter::LeadOf(const QString& text) {
     return stop < 0 ? text : text.left(stop);
 }
 
+QString TRunProgressPresenter::LeadWithNextStep(const QString& text) {
+    QString lead = LeadOf(text) + QChar(0x3002);
+    if (!SaysNextStep(lead) && lead.size() < text.size()) {
+        const QString second = LeadOf(text.mid(lead.size())) + QChar(0x3002);
+        if (SaysNextStep(second))
+            lead += second;
+    }
+    return lead;
+}
+
 QString TRunProgressPresenter::ProgressText(const TRunProgress& progress) {
     if (progress.Rereads > 0)
         return Text("正在复核：重读销量排序第%1页（%2/%3），查找销量排序中没有读到的宝贝")
@@ -393,12 +444,18 @@ QString TRunProgressPresenter::EndText(const TRunReport& report, const TAnalysis
         clauses << SalesCutText(report.Sales, summary, report.DefaultCut());
     clauses << DefaultMovedText(report.Traces, clauses.isEmpty());
     clauses << WithoutIdText(report.Traces, clauses.join(QString()).isEmpty());
-    if (report.AnalysisFailed)
-        clauses << Text("分析结果时出错（可能内存不足），结果可能不完整。");
-    else
-        clauses << PartialCountsText(summary) << MovedText(report.Confirmation)
-                << UnreadSalesText(summary);
-    return clauses.join(QString());
+    if (report.AnalysisFailed) {
+        clauses << Text("分析结果时出错（可能内存不足），结果可能不完整，请重试。");
+        return clauses.join(QString());
+    }
+    // The counts the seller wants next, right after what limits them: the
+    // detail of a long ending follows, behind the panel's end.
+    // They follow the sentence that says what helps, when that is the
+    // second one.
+    const QString limits = clauses.join(QString());
+    const QString lead = LeadWithNextStep(limits);
+    return lead + PartialCountsText(summary) + limits.mid(lead.size()) +
+           MovedText(report.Confirmation) + UnreadSalesText(summary);
 }
 
 QString TRunProgressPresenter::ReasonText(const TFetchFailure& failure) {

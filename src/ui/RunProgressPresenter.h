@@ -51,6 +51,9 @@ public:
     // An ending's first sentence, without its full stop: what the run's
     // result means, which the chart's title repeats.
     static QString LeadOf(const QString& text);
+    // The first sentence with its full stop, and the second too when that
+    // one says what helps next: an ending's meaning and next step.
+    static QString LeadWithNextStep(const QString& text);
     // Why a fetch failed, in the seller's words.
     static QString ReasonText(const TFetchFailure& failure);
 

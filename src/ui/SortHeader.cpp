@@ -48,6 +48,53 @@ QStyleOptionHeader::SortIndicator TSortHeader::Arrow(const QStyle& style, bool u
     return up == DrawsSortUpAsUp(style) ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
 }
 
+QRect TSortHeader::LabelRect(const QRect& section, int textWidth) {
+    if ((section.width() - textWidth) / 2 >= kArrowRoom + 1)
+        return section;
+    return section.adjusted(0, 0, -kArrowRoom, 0);
+}
+
+QRect TSortHeader::ArrowRect(const QRect& section) {
+    return QRect(section.right() - kArrowRoom + 1, section.top(), kArrowRoom, section.height());
+}
+
+void TSortHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid())
+        return;
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    const bool sorted = option.sortIndicator != QStyleOptionHeader::None;
+    option.sortIndicator = QStyleOptionHeader::None;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    if (sorted) {
+        // Whole, beside the arrow: the label is never elided.
+        option.rect = LabelRect(rect, option.fontMetrics.horizontalAdvance(option.text));
+        option.textElideMode = Qt::ElideNone;
+    }
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    if (sorted) {
+        // Up for ascending, as the desktop's lists point it.
+        const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
+        const QRect strip = ArrowRect(rect);
+        const qreal half = kArrowWidth / 2.0;
+        const qreal height = (kArrowWidth + 1) / 2.0;
+        const QPointF centre(strip.left() + strip.width() / 2.0 - 0.5,
+                             strip.top() + strip.height() / 2.0);
+        const qreal tip = up ? centre.y() - height / 2 : centre.y() + height / 2;
+        const qreal base = up ? centre.y() + height / 2 : centre.y() - height / 2;
+        const QPointF triangle[3] = {QPointF(centre.x() - half, base),
+                                     QPointF(centre.x() + half, base), QPointF(centre.x(), tip)};
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(QPalette::ButtonText));
+        painter->drawPolygon(triangle, 3);
+    }
+    painter->restore();
+}
+
 void TSortHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     if (option->sortIndicator != QStyleOptionHeader::None)

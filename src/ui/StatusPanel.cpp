@@ -1,5 +1,7 @@
 #include "StatusPanel.h"
 
+#include "StatusTextBox.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -38,9 +40,29 @@ void TStatusPanel::paintEvent(QPaintEvent*) {
     painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));
 }
 
+TStatusTextBox* TStatusPanel::ShowWholeText() {
+    if (text().isEmpty())
+        return nullptr;
+    auto* box = new TStatusTextBox(text(), this);
+    connect(box, &QDialog::finished, this, [this] {
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    });
+    box->open();
+    return box;
+}
+
 void TStatusPanel::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         CopyText();
+        event->accept();
+        return;
+    }
+    // Enter or Space, as on a button: the whole text in a box.
+    if (event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space)) {
+        ShowWholeText();
         event->accept();
         return;
     }
@@ -55,6 +77,10 @@ void TStatusPanel::contextMenuEvent(QContextMenuEvent* event) {
         menu->addAction(QString::fromUtf8("复制\tCtrl+C"), this, [this] { CopyText(); });
     copy->setObjectName(QStringLiteral("actCopyStatus"));
     copy->setEnabled(!text().isEmpty());
+    QAction* whole =
+        menu->addAction(QString::fromUtf8("查看全文\tEnter"), this, [this] { ShowWholeText(); });
+    whole->setObjectName(QStringLiteral("actWholeStatus"));
+    whole->setEnabled(!text().isEmpty());
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
                           ? mapToGlobal(TextRect().topLeft())
                           : event->globalPos();

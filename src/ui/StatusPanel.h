@@ -4,11 +4,13 @@
 
 namespace korvane {
 
+class TStatusTextBox;
+
 // The status panel: one line that may be longer than the panel. A line cut
 // at the panel's end says so with "…"; the whole line is its tooltip (set by
 // whoever writes it). The panel is a Tab stop, shows its focus as the links
 // do, and Ctrl+C or its menu's 复制 copies the whole line, however much of it
-// shows.
+// shows; Enter or Space (or the menu's 查看全文) shows it whole in a box.
 class TStatusPanel final : public QLabel {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
     QString ShownText() const;
     // Puts the whole line on the clipboard.
     void CopyText() const;
+    // Opens the box with the whole line (none while the line is empty).
+    TStatusTextBox* ShowWholeText();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -64,9 +64,16 @@ TEST(CutItemFields, SalesText) {
             piece += Gbk("最近成交") + *text + Gbk("笔");
         piece += "</span>";
         EXPECT_EQ(ReadItemSales(piece), sales);
+        // What was written stays at hand for a figure that cannot be read.
+        EXPECT_EQ(CutItemSalesText(piece), text.value_or(""));
     }
     // The marker without its unit leaves nothing to read.
     EXPECT_EQ(ReadItemSales(Gbk("最近成交") + "12"), std::nullopt);
+    // The marketplace's own words for an item that has sold nothing yet: 0
+    // sold, as read as any figure; a figure written beside them wins.
+    EXPECT_EQ(ReadItemSales("<span>" + Gbk("暂无成交") + "</span>"), 0);
+    EXPECT_EQ(CutItemSalesText("<span>" + Gbk("暂无成交") + "</span>"), "");
+    EXPECT_EQ(ReadItemSales(Gbk("暂无成交") + Gbk("最近成交") + "3" + Gbk("笔")), 3);
 }
 
 TEST(ListingItemPieces, NarrowsToTheItemList) {

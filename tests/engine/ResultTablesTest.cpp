@@ -155,17 +155,26 @@ TEST(AddItemRow, BoundAsTheCrawlsRowWriter) {
     ops.Lists = &lists;
     ops.AddItemRow = [&sgData1](const TItemInfo& item) { AddItemRow(sgData1, item); };
     TRunThread worker(ops);
-    const std::string page = test::ListingPageBuilder()
-                                 .Add(test::MakeItem("11", "红裙", "99.00", "5"))
-                                 .Add(test::MakeItem("22", "蓝裙", "1.50", std::nullopt))
-                                 .Build();
-    ASSERT_EQ(worker.ReadPage(TPass::Default, page).Items, 2);
-    ASSERT_EQ(sgData1.RowCount(), 4);
+    const std::string page =
+        test::ListingPageBuilder()
+            .Add(test::MakeItem("11", "红裙", "99.00", "5"))
+            .Add(test::MakeItem("22", "蓝裙", "1.50", std::nullopt))
+            .Add(test::MakeItem("33", "白裙", "2.00", "1,234"))
+            .Add(test::MakeItem("44", "黑裙", "3.00", Gbk("1.2万")))
+            .Add(test::MakeItem("55", "灰裙", "4.00", std::string(23, '7') + Gbk("万件")))
+            .Build();
+    ASSERT_EQ(worker.ReadPage(TPass::Default, page).Items, 5);
+    ASSERT_EQ(sgData1.RowCount(), 7);
+    // A figure that cannot be read shows what the marketplace wrote, cut
+    // after kMaxWrittenFigure bytes, never inside a character.
     const std::vector<std::vector<std::string>> rows = {
         {"1", Gbk("红裙"), "5", "99.00", "", "11"},
         {"2", Gbk("蓝裙"), std::string(texts::kUnreadSales), "1.50", "", "22"},
+        {"3", Gbk("白裙"), Gbk("无法读取（1,234）"), "2.00", "", "33"},
+        {"4", Gbk("黑裙"), Gbk("无法读取（1.2万）"), "3.00", "", "44"},
+        {"5", Gbk("灰裙"), Gbk("无法读取（") + std::string(23, '7') + Gbk("…）"), "4.00", "", "55"},
     };
-    for (std::int32_t r = 1; r <= 2; ++r)
+    for (std::int32_t r = 1; r <= 5; ++r)
         for (std::int32_t c = 0; c < 6; ++c)
             EXPECT_EQ(sgData1.Cell(c, r),
                       rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)])

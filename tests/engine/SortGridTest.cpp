@@ -1,6 +1,7 @@
 #include "SortGrid.h"
 
 #include "DecimalText.h"
+#include "GbkText.h"
 #include "ResultTables.h"
 
 #include <gmock/gmock.h>
@@ -14,8 +15,8 @@
 #include <random>
 #include <string>
 #include <vector>
-
 using namespace korvane;
+using korvane::test::Gbk;
 
 namespace {
 
@@ -313,15 +314,56 @@ TEST(SortColumn, ByDifferenceComparesValues) {
     EXPECT_THAT(Column(sgData3, ranking::kDifference), ElementsAre("3", "0", "-12", ""));
 }
 
-TEST(SortColumn, MixedNumbersAndTextsFollowIsGreaterPairwise) {
-    // "9" > " 1" > "a" > "9": no order exists, so the swaps decide.
-    TStringGrid grid;
-    FillTable(grid, {"a", " 1", "9", "|"});
-    EXPECT_TRUE(TSortGrid::SortColumn(grid, 1, kSortDescending));
-    // i=0: " 1" beats "a", "9" beats " 1", "|" beats "9": |, a, " 1", 9
-    // i=1: " 1" beats "a", then "9" beats " 1": |, 9, a, " 1"
-    // i=2: " 1" beats "a": |, 9, " 1", a
-    EXPECT_THAT(Column(grid, 2), ElementsAre("|", "9", " 1", "a", ""));
+// A column of figures: a row without one (a figure not read, a difference
+// never computed) has no place among them and comes after every figure in
+// both directions, where a length or byte comparison would have put a long
+// text above the best sellers.
+TEST(SortColumn, RowsWithoutANumberGoLastBothWays) {
+    const std::string unread = Gbk("无法读取（1,234）");
+    struct Case {
+        const char* name;
+        std::vector<std::string> values;
+        std::int32_t mode;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"unread descending",
+         {"5", unread, "40", "0"},
+         kSortDescending,
+         {"40", "5", "0", unread, ""}},
+        {"unread ascending",
+         {"5", unread, "40", "0"},
+         kSortAscending,
+         {"0", "5", "40", unread, ""}},
+        {"mixed texts keep their order",
+         {"a", " 1", "9", "|"},
+         kSortDescending,
+         {"9", " 1", "a", "|", ""}},
+        {"mixed texts ascending", {"a", " 1", "9", "|"}, kSortAscending, {" 1", "9", "a", "|", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringGrid grid;
+        FillTable(grid, c.values);
+        TSortGrid::SortColumn(grid, 1, c.mode);
+        EXPECT_EQ(Column(grid, 2), c.expected);
+    }
+
+    // The ranking's difference column: an item without a figure has none,
+    // and a header press toggles among the figures alone.
+    TStringGrid sgData3;
+    SetUpTable(sgData3, ranking::kColumns);
+    for (const char* difference : {"", "-12", "3", "", "0"}) {
+        const std::int32_t row = sgData3.RowCount() - 1;
+        sgData3.SetCell(ranking::kSales, row, "1");
+        sgData3.SetCell(ranking::kTitle, row, std::string("d") + difference);
+        sgData3.SetCell(ranking::kDifference, row, difference);
+        sgData3.SetRowCount(row + 2);
+    }
+    EXPECT_TRUE(TSortGrid::SortColumn(sgData3, ranking::kDifference - 1, kSortToggle));
+    EXPECT_THAT(Column(sgData3, ranking::kTitle), ElementsAre("d3", "d0", "d-12", "d", "d", ""));
+    EXPECT_FALSE(TSortGrid::SortColumn(sgData3, ranking::kDifference - 1, kSortToggle));
+    EXPECT_THAT(Column(sgData3, ranking::kDifference), ElementsAre("-12", "0", "3", "", "", ""));
 }
 
 } // namespace

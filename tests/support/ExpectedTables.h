@@ -36,7 +36,8 @@ struct ExpectedTables {
                            sales.value_or(0),
                            0,
                            0,
-                           sales.has_value()};
+                           sales.has_value(),
+                           sales || !item.SalesText ? std::string() : *item.SalesText};
             lists.DefaultList.push_back(info);
             AddItemRow(Data1, info);
         }

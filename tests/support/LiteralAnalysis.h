@@ -5,6 +5,7 @@
 // the texts at every comparison. The engine must give the same tables cell
 // for cell; the identity tests and the benchmarks both use this.
 
+#include "DecimalText.h"
 #include "ItemRecords.h"
 #include "ResultTexts.h"
 #include "SortGrid.h"
@@ -137,7 +138,7 @@ inline bool SortColumn(TStringGrid& grid, std::int32_t k, std::int32_t mode,
     if (k < 0)
         return false;
     const std::int32_t C = grid.ColumnCount() - 1;
-    const std::int32_t R = grid.RowCount() - 1;
+    std::int32_t R = grid.RowCount() - 1;
     if (k >= C || mode < 0 || mode > 2) // the engine's guards for what cannot be indexed
         return false;
     std::vector<std::vector<std::string>> D(static_cast<std::size_t>(C),
@@ -150,6 +151,34 @@ inline bool SortColumn(TStringGrid& grid, std::int32_t k, std::int32_t mode,
     const auto guard = [&](std::int32_t r) -> const std::string& {
         return C > 1 ? D[Index(1)][Index(r)] : kNoCell;
     };
+
+    // A column holding numbers sorts its numbers alone; the rows without a
+    // number there follow as they stood, then the rows empty in column 2.
+    std::vector<std::int32_t> numberRows, otherRows, guardRows;
+    for (std::int32_t r = 0; r < R; ++r) {
+        if (guard(r).empty())
+            guardRows.push_back(r);
+        else if (!D[Index(k)][Index(r)].empty() && TextToFloat(D[Index(k)][Index(r)]))
+            numberRows.push_back(r);
+        else
+            otherRows.push_back(r);
+    }
+    std::vector<std::vector<std::string>> rest;
+    if (!numberRows.empty()) {
+        std::vector<std::vector<std::string>> numbers(static_cast<std::size_t>(C));
+        rest.resize(static_cast<std::size_t>(C));
+        for (std::int32_t c = 0; c < C; ++c) {
+            for (const std::int32_t r : numberRows)
+                numbers[Index(c)].push_back(D[Index(c)][Index(r)]);
+            for (const auto* rows : {&otherRows, &guardRows})
+                for (const std::int32_t r : *rows)
+                    rest[Index(c)].push_back(D[Index(c)][Index(r)]);
+        }
+        D = std::move(numbers);
+    }
+    const std::int32_t R0 = R;
+    const std::int32_t RN = numberRows.empty() ? R0 : static_cast<std::int32_t>(numberRows.size());
+    R = RN;
 
     bool descending = false;
     if (mode == 1) {
@@ -176,8 +205,12 @@ inline bool SortColumn(TStringGrid& grid, std::int32_t k, std::int32_t mode,
         }
     }
 
+    for (std::int32_t c = 0; c < C && !rest.empty(); ++c)
+        for (std::string& cell : rest[Index(c)])
+            D[Index(c)].push_back(std::move(cell));
+
     for (std::int32_t c = 0; c < C; ++c)
-        for (std::int32_t r = 0; r < R; ++r)
+        for (std::int32_t r = 0; r < R0; ++r)
             grid.SetCell(c + 1, r + 1, D[Index(c)][Index(r)]);
     return descending;
 }

@@ -48,4 +48,21 @@ std::optional<QString> NativeWindowTitle(QWidget& window) {
     return title;
 }
 
+std::optional<bool> ManagedByWindowManager(QWidget& window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.window()->winId());
+    xcb_query_tree_reply_t* reply =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (reply == nullptr)
+        return false;
+    const bool reparented = reply->parent != reply->root;
+    std::free(reply);
+    return reparented;
+}
+
 } // namespace korvane::test

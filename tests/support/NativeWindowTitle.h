@@ -15,4 +15,9 @@ namespace korvane::test {
 // holds none.
 std::optional<QString> NativeWindowTitle(QWidget& window);
 
+// Whether a window manager has taken window's top-level window in hand: it
+// reparents it into a frame of its own, which a bare X server never does. No
+// value off X11, as above.
+std::optional<bool> ManagedByWindowManager(QWidget& window);
+
 } // namespace korvane::test

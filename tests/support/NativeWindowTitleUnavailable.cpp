@@ -8,4 +8,8 @@ std::optional<QString> NativeWindowTitle(QWidget&) {
     return std::nullopt;
 }
 
+std::optional<bool> ManagedByWindowManager(QWidget&) {
+    return std::nullopt;
+}
+
 } // namespace korvane::test

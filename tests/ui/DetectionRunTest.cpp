@@ -392,11 +392,12 @@ TEST_F(VerdictTruthTest, UnreadableBestSellerMovesNoOtherItemsPlace) {
                             "1件宝贝的销量无法读取，不参与理论排名。");
     EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kDemotedVerdict), 0);
     EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kNormalVerdict), 10);
-    EXPECT_EQ(Form->Grid1().Cell(allitems::kSales, 1), texts::kUnreadSales);
+    // What the marketplace wrote stays in view beside 无法读取.
+    EXPECT_EQ(Form->Grid1().Cell(allitems::kSales, 1), Gbk("无法读取（2,999）"));
     // In the ranking it shows its figure unread and no earned place.
     for (std::int32_t r = 1; r + 1 < Form->Grid3().RowCount(); ++r)
         if (Form->Grid3().Cell(ranking::kId, r) == "7000") {
-            EXPECT_EQ(Form->Grid3().Cell(ranking::kSales, r), texts::kUnreadSales);
+            EXPECT_EQ(Form->Grid3().Cell(ranking::kSales, r), Gbk("无法读取（2,999）"));
             EXPECT_EQ(Form->Grid3().Cell(ranking::kSalesRank, r), "");
             EXPECT_EQ(Form->Grid3().Cell(ranking::kRank, r), "1");
         }

@@ -156,19 +156,19 @@ TEST_F(FailedRunTest, LostPagesAreNamedAndOnlyAWholeSalesListingCompared) {
          false,
          {2},
          false,
-         "结果不完整：默认排序第2页读取失败（服务器返回错误 500）。"
+         "结果不完整：默认排序第2页读取失败（服务器返回错误 500），请重试。"
          "已比较的6件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
         {"two default pages",
          false,
          {2, 3},
          false,
-         "结果不完整：默认排序有2页读取失败（最后是第3页：服务器返回错误 500）。"
+         "结果不完整：默认排序有2页读取失败（最后是第3页：服务器返回错误 500），请重试。"
          "已比较的4件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
         {"a hollow default page",
          false,
          {3},
          true,
-         "结果不完整：默认排序第3页读取失败（淘宝返回的页面中没有宝贝）。"
+         "结果不完整：默认排序第3页读取失败（淘宝返回的页面中没有宝贝），请重试。"
          "已比较的6件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
         // Its items would look demoted: the default listing is shown, not compared.
         {"one sales page",
@@ -267,12 +267,14 @@ TEST_F(FailedRunTest, MarketplaceThatTurnsTheReaderAwayIsNamedAndNothingCompared
          "请在浏览器中打开淘宝，通过验证后重试（默认排序第1页）。"},
         {"sales listing sent on to https", FixtureMarketplace::ShopPages(items),
          FixtureMarketplace::ShopPages(items), F::RedirectToHttps, F::None, 1, 2,
-         "未做比较：淘宝要求登录或加密连接（https），本程序无法读取（销量排序第1页）。"},
+         "未做比较：淘宝要求登录或加密连接（https），本程序无法读取（销量排序第1页）。"
+         "请在浏览器中打开淘宝，登录或通过验证后稍后重试。"},
         {"default listing sent on to https after its first page",
          FixtureMarketplace::ShopPages(items, 2), FixtureMarketplace::ShopPages(items, 2), F::None,
          F::RedirectToHttps, 4, 4,
          "结果只含默认排序前1页的宝贝：淘宝要求登录或加密连接（https），本程序无法读取"
-         "（默认排序第2页）。已比较的2件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
+         "（默认排序第2页）。请在浏览器中打开淘宝，登录或通过验证后稍后重试。"
+         "已比较的2件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,13 +339,14 @@ TEST_F(FailedRunTest, SalesListingCutAtThePageLimitLeavesOutOnlyWhatOutsellsTheC
     ASSERT_EQ(requests.size(), passes + 2);
     EXPECT_NE(requests[passes].find("sort=biz30day&nick=shop&"), std::string::npos);
     EXPECT_NE(requests[passes + 1].find("s=3360&as=1&sort=biz30day"), std::string::npos);
-    EXPECT_EQ(
-        StatusText(),
-        "结果不确定：1件宝贝未能确认是否降权。它们在销量排序中没有读到，1件的销量无法读取，"
-        "无从查找，未计为降权，排名表中标为“未能确认是否降权”。"
-        "淘宝最多列出100页，销量排序未列全。2件销量不高于401笔的宝贝可能排在销量排序第100页之后，"
-        "未计为降权。已比较的55件宝贝中，降权宝贝2件，重要宝贝被隐性降权0件。"
-        "1件宝贝的销量无法读取，不参与理论排名。");
+    EXPECT_EQ(StatusText(),
+              "结果不确定：1件宝贝未能确认是否降权，重试也无法确认，请在淘宝中按销量排序查看。"
+              "已比较的55件宝贝中，降权宝贝2件，重要宝贝被隐性降权0件。"
+              "该宝贝在销量排序中没有读到：其销量无法读取，无从查找。"
+              "未计为降权，排名表中标为“未能确认是否降权”。"
+              "淘宝最多列出100页，销量排序未列全，重试也读不到更多。"
+              "2件销量不高于401笔的宝贝可能排在销量排序第100页之后，未计为降权。"
+              "1件宝贝的销量无法读取，不参与理论排名。");
     const std::vector<FixtureItem> listed(salesOrder.begin(), salesOrder.end() - 1);
     const ExpectedTables expected(listed, defaultOrder, {true, true, 401, {"80"}});
     ExpectSameCells(Form->Grid2(), expected.Data2, "sgData2");

@@ -44,6 +44,16 @@ using korvane::test::MakeItem;
 
 namespace {
 
+// The chart's counts in the status line's words: the points, the red ones
+// among them, and the demoted items, which hold no point.
+QString Counts(int points, int pushedDown, int demoted) {
+    QString counts =
+        QString::fromUtf8("图中%1件宝贝，重要宝贝被隐性降权%2件").arg(points).arg(pushedDown);
+    if (demoted > 0)
+        counts += QString::fromUtf8("；降权宝贝%1件不在图中").arg(demoted);
+    return counts;
+}
+
 // The worked example: default order V, W, X, Y, Z; the sales listing leaves
 // Y out. Ranked: W (sales rank 1, rank 2) and Z (2, 5) pushed down, X (3, 3)
 // and V (4, 1) not.
@@ -239,7 +249,7 @@ TEST_F(RankChartTest, WorkedExampleGivesOnePointPerRankedItem) {
     EXPECT_NE(calm, red);
 
     QChart* chart = Chart()->chart();
-    EXPECT_EQ(chart->title(), QString::fromUtf8("韩都衣舍：参与排名宝贝4个，降权宝贝1个"));
+    EXPECT_EQ(chart->title(), QString::fromUtf8("韩都衣舍：") + Counts(4, 1, 1));
     EXPECT_FALSE(NothingRanked()->isVisible());
     auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
     auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
@@ -286,7 +296,7 @@ TEST_F(RankChartTest, HiddenChartIsDrawnWhenShownFromTheTablesOfTheLastRun) {
     ASSERT_EQ(points.size(), 2u);
     EXPECT_TRUE(points.contains({2, 1})); // X: sales rank 2, first by default
     EXPECT_TRUE(points.contains({1, 2})); // W
-    EXPECT_EQ(Chart()->chart()->title(), QString::fromUtf8("second：参与排名宝贝2个，降权宝贝0个"));
+    EXPECT_EQ(Chart()->chart()->title(), QString::fromUtf8("second：") + Counts(2, 1, 0));
 
     // Drawn once: leaving the tab and coming back keeps the same chart.
     QAbstractSeries* first = Chart()->chart()->series().value(0);
@@ -332,7 +342,7 @@ TEST_F(RankChartTest, HoverNamesTheItemEvenAfterTheTableIsSorted) {
         const char* text;
     };
     for (const Case& c : {Case{1, 2, "W\n实际排名：2　理论排名：1\n成交量：9"},
-                          Case{2, 5, "Z\n实际排名：5　理论排名：2\n成交量：9"},
+                          Case{2, 5, "Z\n实际排名：5　理论排名：2\n成交量：9\n重要宝贝被隐性降权"},
                           Case{4, 1, "V\n实际排名：1　理论排名：4\n成交量：5"}}) {
         SCOPED_TRACE(c.text);
         // Two pixels off the centre still picks the point, and one more
@@ -385,9 +395,8 @@ TEST_F(RankChartTest, TitleCountsAndTheEmptyCase) {
         Marketplace.SetShop(FixtureMarketplace::ShopPages(c.sales),
                             FixtureMarketplace::ShopPages(c.byDefault));
         Run("shop");
-        EXPECT_EQ(
-            Chart()->chart()->title(),
-            QString::fromUtf8("shop：参与排名宝贝%1个，降权宝贝%2个").arg(c.ranked).arg(c.demoted));
+        EXPECT_EQ(Chart()->chart()->title(),
+                  QString::fromUtf8("shop：") + Counts(c.ranked, 0, c.demoted));
         EXPECT_EQ(static_cast<int>(Points().size()), c.ranked);
         EXPECT_EQ(NothingRanked()->isVisible(), c.ranked == 0);
         // Nothing ranked: a line instead of empty axes.
@@ -416,7 +425,7 @@ TEST_F(RankChartTest, NewRunClearsTheChartUntilItEnds) {
     const auto points = Points();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points.begin()->first, std::make_pair(1, 1));
-    EXPECT_EQ(Chart()->chart()->title(), QString::fromUtf8("next：参与排名宝贝1个，降权宝贝0个"));
+    EXPECT_EQ(Chart()->chart()->title(), QString::fromUtf8("next：") + Counts(1, 0, 0));
 }
 
 // The chart shows only what the run compared, and says what limits it as
@@ -431,11 +440,11 @@ TEST_F(RankChartTest, ChartFollowsWhatTheRunCompared) {
     ShowChart();
     const auto* status = Find<QLabel>("sbar");
     EXPECT_EQ(Chart()->Title().toStdString(),
-              (QString::fromUtf8("partial：参与排名宝贝3个，降权宝贝0个（") +
+              (QString::fromUtf8("partial：") + Counts(3, 1, 0) + QString::fromUtf8("（") +
                TRunProgressPresenter::LeadOf(status->text()) + QString::fromUtf8("）"))
                   .toStdString());
     EXPECT_TRUE(status->text().startsWith(
-        QString::fromUtf8("结果不完整：默认排序第2页读取失败（服务器返回错误 500）。")));
+        QString::fromUtf8("结果不完整：默认排序第2页读取失败（服务器返回错误 500），请重试。")));
 
     Marketplace.ClearFaults();
     Marketplace.SetShop({}, {});
@@ -449,8 +458,11 @@ TEST_F(RankChartTest, ChartFollowsWhatTheRunCompared) {
     EXPECT_FALSE(Find<TGridView>("sgData3")->isVisible());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->geometry(), Find<TGridView>("sgData3")->geometry());
-    EXPECT_EQ(notice->text(),
-              TRunProgressPresenter::LeadOf(status->text()) + QString::fromUtf8("。"));
+    // What it means and what helps, as the status line leads.
+    EXPECT_EQ(notice->text(), TRunProgressPresenter::LeadWithNextStep(status->text()));
+    EXPECT_TRUE(notice->text().contains(QString::fromUtf8("重试")) ||
+                notice->text().contains(QString::fromUtf8("请检查")))
+        << notice->text().toStdString();
     EXPECT_TRUE(notice->text().startsWith(QString::fromUtf8("未做比较")) ||
                 notice->text().startsWith(QString::fromUtf8("无法读取")))
         << notice->text().toStdString();
@@ -473,7 +485,7 @@ TEST_F(RankChartTest, LongTitleWrapsWholeWithItsTooltipAndItsPicture) {
     const QString nick = QString::fromUtf8("一家名字起得特别长的女装旗舰店<官方>&直营店铺");
     Run(nick);
     ShowChart();
-    const QString counts = nick + QString::fromUtf8("：参与排名宝贝3个，降权宝贝0个");
+    const QString counts = nick + QString::fromUtf8("：") + Counts(3, 1, 0);
     const QString scope = QString::fromUtf8("（") +
                           TRunProgressPresenter::LeadOf(Find<QLabel>("sbar")->text()) +
                           QString::fromUtf8("）");

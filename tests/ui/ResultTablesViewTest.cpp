@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "FixtureMarketplace.h"
+#include "GbkCodec.h"
 #include "GbkText.h"
 #include "GridView.h"
 #include "MyUtils.h"
@@ -8,6 +9,7 @@
 #include "QtWait.h"
 #include "RecordingDesktop.h"
 #include "ResultTables.h"
+#include "SortHeader.h"
 #include "TestWindow.h"
 #include "ThreadUnit.h"
 
@@ -436,6 +438,33 @@ TEST_F(ResultTablesViewTest, SortArrowPointsUpForAscendingOnLinuxAndWindowsStyle
             const QImage sorted = section();
             EXPECT_EQ(ArrowDirection(plain, sorted), descending ? -1 : 1);
         }
+    }
+}
+
+// At the usual widths every header of the ranking shows whole beside its
+// arrow (理论排名 was cut to 理论排 there), and the arrow keeps off its text.
+TEST_F(ResultTablesViewTest, EveryHeaderShowsWholeBesideItsArrow) {
+    ShowTab(2);
+    FillRanking({{"a", "5", "30.00", "1", "3", "2"}, {"b", "12", "10.00", "3", "1", "-2"}});
+    QHeaderView* header = View("sgData3")->horizontalHeader();
+    for (int column = 1; column < static_cast<int>(ranking::kColumns.size()); ++column) {
+        const TColumnSpec& spec = ranking::kColumns[static_cast<std::size_t>(column)];
+        if (spec.Width == 0 || spec.Header.empty())
+            continue;
+        SCOPED_TRACE(column);
+        const int logical = column - 1;
+        PressHeader(column);
+        ASSERT_EQ(header->sortIndicatorSection(), logical);
+        ASSERT_EQ(header->sectionSize(logical), spec.Width);
+        QFont font = header->font();
+        font.setBold(true);
+        const int text = QFontMetrics(font).horizontalAdvance(FromGbk(spec.Header));
+        const QRect section(0, 0, header->sectionSize(logical), header->height());
+        const QRect label = TSortHeader::LabelRect(section, text);
+        // Room for the text, centred, clear of the arrow's strip.
+        EXPECT_LE(text, label.width()) << FromGbk(spec.Header).toStdString();
+        EXPECT_LE(label.left() + (label.width() + text) / 2,
+                  TSortHeader::ArrowRect(section).left());
     }
 }
 

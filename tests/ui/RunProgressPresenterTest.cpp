@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -98,9 +99,9 @@ TPassOutcome DefaultToTheLimit(TPassEnd end) {
 
 // A 5,000-item shop: neither listing goes past page 100.
 constexpr const char* kBothCut =
-    "淘宝最多列出100页，默认排序第100页之后的宝贝未检查，结果只含前100页的宝贝。"
-    "销量排序也未列全。5件销量不高于397笔的宝贝可能排在销量排序第100页之后，未计为降权。"
-    "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。";
+    "淘宝最多列出100页，结果只含默认排序前100页的宝贝，之后的宝贝未检查（重试也读不到）。"
+    "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"
+    "销量排序也未列全。5件销量不高于397笔的宝贝可能排在销量排序第100页之后，未计为降权。";
 
 // Every way a run can end, and its text: only both listings read whole give
 // the verdict, nothing read is never an all-clear, and each text leads with
@@ -132,37 +133,37 @@ std::vector<EndCase> Endings() {
         {"stopped in the sales listing",
          {Pass(E::Stopped, 2, 80, 2), notRun},
          {},
-         "已停止：销量排序只读到第2页，未做比较。"},
+         "已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。"},
         {"stopped during the first sales page",
          {Pass(E::Stopped, 0, 0, 0), notRun},
          {},
-         "已停止：销量排序未读到任何一页，未做比较。"},
+         "已停止：销量排序未读到任何一页，未做比较，按“探测”可重新读取。"},
         {"stopped after sales pages timed out",
          {Pass(E::Stopped, 2, 0, 0, 2, Failure(2, K::ReadTimeout)), notRun},
          {},
-         "已停止：销量排序未读到任何一页，未做比较。"},
+         "已停止：销量排序未读到任何一页，未做比较，按“探测”可重新读取。"},
         {"stopped after a sales page failed",
          {Pass(E::Stopped, 4, 120, 3, 1, Failure(2, K::ReadTimeout)), notRun},
          {},
-         "已停止：销量排序读了3页，另有1页读取失败，未做比较。"},
+         "已停止：销量排序读了3页，另有1页读取失败，未做比较，按“探测”可重新读取。"},
         {"stopped in the default listing",
          {whole, Pass(E::Stopped, 4, 160, 4)},
          partial,
-         "已停止：默认排序只读到第4页，结果只含前4页的宝贝。"
+         "已停止：默认排序只读到第4页，结果只含前4页的宝贝，按“探测”可重新读取。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         {"stopped in the default listing after a page failed",
          {whole, Pass(E::Stopped, 4, 120, 3, 1, Failure(2, K::ConnectionLost))},
          partial,
-         "已停止：默认排序读了3页，另有1页读取失败，结果不完整。"
+         "已停止：默认排序读了3页，另有1页读取失败，结果不完整，按“探测”可重新读取。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         {"stopped before a default page was read",
          {whole, Pass(E::Stopped, 0, 0, 0)},
          {},
-         "已停止：默认排序未读到任何一页，未做比较。"},
+         "已停止：默认排序未读到任何一页，未做比较，按“探测”可重新读取。"},
         {"stopped after default pages failed",
          {whole, Pass(E::Stopped, 2, 0, 0, 2, Failure(2, K::ReadTimeout))},
          {},
-         "已停止：默认排序未读到任何一页，未做比较。"},
+         "已停止：默认排序未读到任何一页，未做比较，按“探测”可重新读取。"},
 
         // The marketplace answered with something other than the listing:
         // what the seller can do about it.
@@ -174,7 +175,9 @@ std::vector<EndCase> Endings() {
         {"sales sent on to https",
          {Pass(E::TurnedAway, 3, 80, 2, 1, Failure(3, K::LoginRequired)), notRun},
          {},
-         "未做比较：淘宝要求登录或加密连接（https），本程序无法读取（销量排序第3页）。"},
+         "未做比较：淘宝要求登录或加密连接（https），本程序无法读取（销量排序第3页）"
+         "。"
+         "请在浏览器中打开淘宝，登录或通过验证后稍后重试。"},
         {"default answered with a verification page",
          {whole, Pass(E::TurnedAway, 1, 0, 0, 1, Failure(1, K::NotAListing))},
          {},
@@ -234,46 +237,49 @@ std::vector<EndCase> Endings() {
         {"a default page failed",
          {whole, Pass(E::EndMarker, 3, 80, 2, 1, Failure(2, K::ServerError, 500))},
          partial,
-         "结果不完整：默认排序第2页读取失败（服务器返回错误 500）。"
+         "结果不完整：默认排序第2页读取失败（服务器返回错误 500），请重试。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         {"default pages failed",
          {whole, Pass(E::NoItems, 9, 80, 3, 6, Failure(9, K::ConnectTimeout))},
          partial,
-         "结果不完整：默认排序有6页读取失败（最后是第9页：连接超时）。"
+         "结果不完整：默认排序有6页读取失败（最后是第9页：连接超时），请重试。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
 
         // Bounds.
         {"sales pages without items",
          {Pass(E::NoItems, 5, 0, 5), whole},
          {},
-         "未做比较：销量排序读到第5页时已连续5页没有读到宝贝。"},
+         "未做比较：销量排序读到第5页时已连续5页没有读到宝贝，淘宝可能限制了访问，请稍后"
+         "重试。"},
         {"default pages without items",
          {whole, Pass(E::NoItems, 7, 40, 7)},
          partial,
-         "结果可能不完整：默认排序读到第7页时已连续5页没有读到宝贝。"
+         "结果可能不完整：默认排序读到第7页时已连续5页没有读到宝贝，淘宝可能限制了访问，"
+         "请稍后重试。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         {"default cut at the page limit",
          {whole, Pass(E::PageLimit, 100, 4200, 100)},
          partial,
-         "淘宝最多列出100页，默认排序第100页之后的宝贝未检查，结果只含前100页的宝贝。"
+         "淘宝最多列出100页，结果只含默认排序前100页的宝贝，之后的宝贝未检查（重试也读不到）。"
          "已比较的4,200件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
 
         // The sales listing cut at the page limit: its last page gives the cut.
         {"sales cut at the page limit",
          {SalesToTheLimit(E::PageLimit, 3), Pass(E::EndMarker, 110, 4500, 110)},
          {4500, 20, 280, 3, 1},
-         "淘宝最多列出100页，销量排序未列全。280件销量不高于3笔的宝贝可能排在销量排序第100页之后，"
-         "未计为降权。"
-         "已比较的4,500件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
+         "淘宝最多列出100页，销量排序未列全，重试也读不到更多。"
+         "已比较的4,500件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"
+         "280件销量不高于3笔的宝贝可能排在销量排序第100页之后，未计为降权。"},
         {"sales cut where the pager ends on a full last page",
          {SalesToTheLimit(E::EndMarker, 3), whole},
          {120, 20, 0, 3, 1},
-         "淘宝最多列出100页，销量排序未列全，只列到销量3笔为止。"
+         "淘宝最多列出100页，销量排序未列全，只列到销量3笔为止，重试也读不到更多。"
          "已比较的120件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         {"sales cut without a figure on its last page",
          {SalesToTheLimit(E::PageLimit, std::nullopt), whole},
          {120, 20, 0, 0, 1},
-         "淘宝最多列出100页，销量排序未列全：其第100页没有可读的销量，未列出的宝贝都计为降权。"
+         "淘宝最多列出100页，销量排序未列全，重试也读不到更多：其第100页没有可读的销"
+         "量，未列出的宝贝都计为降权。"
          "已比较的120件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
         // Both listings cut, in either form of the limit each: both sentences.
         {"both cut",
@@ -316,15 +322,58 @@ std::vector<EndCase> Endings() {
         {"moved, an item neither found nor confirmed",
          {whole, whole, Check(2, 1, 1, {"7"})},
          {120, 4, 0, 0, 2, 1},
-         "结果不确定：1件宝贝未能确认是否降权。它们在销量排序中没有读到，复核时有1页读取失败，"
-         "未计为降权，排名表中标为“未能确认是否降权”。"
+         "结果不确定：1件宝贝未能确认是否降权，请稍后重试。"
          "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"
+         "该宝贝在销量排序中没有读到：复核时有1页读取失败。"
+         "未计为降权，排名表中标为“未能确认是否降权”。"
          "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。"},
+        // What helps depends on why: a check cut short may settle them when
+        // run again; an unreadable figure, or a listing that orders items
+        // differently at each request, will not, and the seller looks by hand.
+        {"moved, the check stopped",
+         {whole, whole,
+          [] {
+              TConfirmationOutcome check = Check(2, 0, 0, {"7", "8"});
+              check.Stopped = true;
+              return check;
+          }()},
+         {120, 4, 0, 0, 2, 2},
+         "结果不确定：2件宝贝未能确认是否降权，请重试。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"
+         "这些宝贝在销量排序中没有读到：复核时已停止。"
+         "未计为降权，排名表中标为“未能确认是否降权”。"},
+        {"moved, an item not found where its figure stands",
+         {whole, whole, Check(2, 1, 0, {"7"})},
+         {120, 4, 0, 0, 2, 1},
+         "结果不确定：1件宝贝未能确认是否降权，重试也无法确认，请在淘宝中按销量排序查看。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"
+         "该宝贝在销量排序中没有读到：淘宝的列表在读取时有变动，复核时无法确认。"
+         "未计为降权，排名表中标为“未能确认是否降权”。"
+         "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。"},
+        {"moved, one figure unread among many unsettled",
+         {whole, whole,
+          [] {
+              std::vector<std::string> ids;
+              for (int i = 0; i < 113; ++i)
+                  ids.push_back(std::to_string(i));
+              TConfirmationOutcome check = Check(2, 0, 0, ids);
+              check.UnconfirmedUnread = 1;
+              return check;
+          }()},
+         {120, 4, 0, 0, 2, 113, 1},
+         "结果不确定：113件宝贝未能确认是否降权，重试也无法确认，请在淘宝中按销量排序查看。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"
+         "这些宝贝在销量排序中没有读到：1件的销量无法读取，无从查找；"
+         "其余112件复核时无法确认（淘宝的列表在读取时有变动）。"
+         "未计为降权，排名表中标为“未能确认是否降权”。"
+         "1件宝贝的销量无法读取，不参与理论排名。"},
         {"moved more than was found again",
          {whole, whole, Check(2, 0, 0, {})},
          {120, 4, 0, 0, 2},
-         "结果可能不准：淘宝的列表在读取时有变动。3件降权宝贝复核时仍未找到，"
-         "但也可能恰在复核时又换了位置。已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"},
+         "结果可能不准：淘宝的列表在读取时有变动，重试也无法排除，请在淘宝中按销量排序核对"
+         "降权宝贝。"
+         "已比较的120件宝贝中，降权宝贝4件，重要宝贝被隐性降权2件。"
+         "3件降权宝贝复核时仍未找到，但也可能恰在复核时又换了位置。"},
 
         // The default listing seen moving, and items without an id: never
         // complete, and said so first.
@@ -344,8 +393,11 @@ std::vector<EndCase> Endings() {
         {"hand-over failed",
          {whole, Pass(E::HandOverFailed, 2, 84, 2)},
          {},
-         "程序无法保存读到的宝贝（可能内存不足），未做比较，请重试。"},
-        {"analysis failed", analysisFailed, {}, "分析结果时出错（可能内存不足），结果可能不完整。"},
+         "未做比较：程序无法保存读到的宝贝（可能内存不足），请关闭其他程序后重试。"},
+        {"analysis failed",
+         analysisFailed,
+         {},
+         "分析结果时出错（可能内存不足），结果可能不完整，请重试。"},
     };
 }
 
@@ -353,6 +405,31 @@ TEST(RunProgressPresenterTest, EveryEndingHasItsText) {
     for (const EndCase& c : Endings()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TRunProgressPresenter::EndText(c.report, c.summary).toStdString(), c.text);
+    }
+}
+
+// An ending that is not a finished comparison says what helps within its
+// first two sentences: run again (now or later, after checking the network
+// or the nick, or passing the marketplace's check in a browser), or that a
+// rerun will not settle it and where to look by hand.
+TEST(RunProgressPresenterTest, EveryEndingShortOfAFinishedComparisonNamesTheNextStep) {
+    const QStringList steps = {QString::fromUtf8("请重试"), QString::fromUtf8("后重试"),
+                               QString::fromUtf8("按“探测”"), QString::fromUtf8("重试也"),
+                               QString::fromUtf8("请检查")};
+    for (const EndCase& c : Endings()) {
+        SCOPED_TRACE(c.name);
+        const QString text = TRunProgressPresenter::EndText(c.report, c.summary);
+        if (text.startsWith(QString::fromUtf8("探测完成：")))
+            continue;
+        const QStringList sentences = text.split(QChar(0x3002));
+        const QString firstTwo = sentences.mid(0, 2).join(QChar(0x3002));
+        EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const QString& step) {
+            return firstTwo.contains(step);
+        })) << text.toStdString();
+        // No plural for one item.
+        EXPECT_FALSE(text.contains(QString::fromUtf8("1件宝贝未能确认是否降权，")) &&
+                     text.contains(QString::fromUtf8("这些宝贝")))
+            << text.toStdString();
     }
 }
 
@@ -455,7 +532,8 @@ TEST(RunProgressPresenterTest, PagesInQuickSuccessionShowTheLatest) {
     // A page still waiting when the run ends is not shown over the end text.
     presenter.PageStarted(first);
     presenter.RunEnded({Pass(TPassEnd::Stopped, 2, 84, 2), {}});
-    const QString end = QString::fromUtf8("已停止：销量排序只读到第2页，未做比较。");
+    const QString end =
+        QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。");
     EXPECT_EQ(panel.text(), end);
     QTest::qWait(3 * TRunProgressPresenter::kShowInterval);
     EXPECT_EQ(panel.text(), end);

@@ -128,7 +128,7 @@ TEST_F(RunProgressTest, StopDuringANameLookupEndsTheRunAtOnce) {
     ASSERT_TRUE(test::WaitUntil([this] { return Button()->isEnabled(); }, kRunWaitMs));
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(StatusPanel()->text(),
-              QString::fromUtf8("已停止：销量排序未读到任何一页，未做比较。"));
+              QString::fromUtf8("已停止：销量排序未读到任何一页，未做比较，按“探测”可重新读取。"));
 }
 
 TEST_F(RunProgressTest, StopInTheSalesPassThenANewRun) {
@@ -141,7 +141,8 @@ TEST_F(RunProgressTest, StopInTheSalesPassThenANewRun) {
     StopWhenShowing("正在读取销量排序第3页，已找到4件宝贝", 3,
                     [this] { QTest::mouseClick(StopButton(), Qt::LeftButton); });
 
-    EXPECT_EQ(StatusPanel()->text(), QString::fromUtf8("已停止：销量排序只读到第2页，未做比较。"));
+    EXPECT_EQ(StatusPanel()->text(),
+              QString::fromUtf8("已停止：销量排序只读到第2页，未做比较，按“探测”可重新读取。"));
     EXPECT_EQ(Marketplace.Requests().size(), 3u);
     // No comparison: every table stays as the start of the run left it.
     for (const TStringGrid* grid : {&Form->Grid1(), &Form->Grid2(), &Form->Grid3()}) {

@@ -148,6 +148,47 @@ TEST(Screenshot, CutEndingAndWrappedTitle) {
     EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart-title.png").arg(dir)));
 }
 
+// A run that could not settle two items: the sales listing moved while
+// read (an item listed twice), and when the pages where the two items left
+// out stand are read again, the marketplace asks for a check instead. The
+// status line, the ranking with its key and the filter, and the chart.
+TEST(Screenshot, UncertainEnding) {
+    const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set KORVANE_SCREENSHOT_DIR to save screenshots";
+
+    test::TSampleShop shop = test::SampleShop();
+    shop.BySales.insert(shop.BySales.begin() + 5, shop.BySales[4]);
+    FixtureMarketplace marketplace;
+    const std::vector<std::string> salesPages = FixtureMarketplace::ShopPages(shop.BySales),
+                                   defaultPages = FixtureMarketplace::ShopPages(shop.ByDefault);
+    marketplace.SetShop(salesPages, defaultPages);
+    const std::string verify =
+        "<html><body>\xC7\xD7\xA3\xAC\xC7\xEB\xCD\xEA\xB3\xC9\xD1\xE9\xD6\xA4</body></html>";
+    marketplace.MoveSalesListingAfter(salesPages.size() + defaultPages.size(),
+                                      std::vector<std::string>(salesPages.size(), verify));
+    test::TRecordingDesktop desktop;
+    const auto form = StartRun(marketplace, desktop);
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    ASSERT_TRUE(test::WaitUntil([button] { return button->isEnabled(); }, 20000));
+
+    auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("MainPage"));
+    tabs->setCurrentIndex(1);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-demoted.png").arg(dir)));
+    tabs->setCurrentIndex(2);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-ending.png").arg(dir)));
+    auto* only = form->findChild<QWidget*>(QStringLiteral("chkUnsettled"));
+    QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-only.png").arg(dir)));
+    QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+    form->findChild<QPushButton*>(QStringLiteral("btnChart"))->click();
+    QTest::qWait(200);
+    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-chart.png").arg(dir)));
+}
+
 TEST(Screenshot, LargeShopChart) {
     const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
     if (dir.isEmpty())

@@ -3,14 +3,17 @@
 // 复制 copy the whole line, whatever shows.
 #include "Main.h"
 
+#include "QtWait.h"
 #include "RecordingDesktop.h"
 #include "StatusPanel.h"
+#include "StatusTextBox.h"
 #include "TestWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,52 @@ TEST_F(StatusPanelTest, WholeLineCopiesByKeyAndByMenu) {
     menu->findChild<QAction*>(QStringLiteral("actCopyStatus"))->trigger();
     menu->close();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kLong);
+}
+
+// The whole line by keyboard alone: Enter (or Space) on the focused panel
+// opens it in a box, where the keys select it to copy; Esc closes the box
+// and the focus is back on the panel. An empty line opens nothing.
+TEST_F(StatusPanelTest, WholeLineOpensInABoxByKey) {
+    Panel->setText(kLong);
+    Panel->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(Panel, key);
+        auto* box = Panel->findChild<TStatusTextBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QPlainTextEdit* view = box->TextView();
+        EXPECT_EQ(view->toPlainText(), kLong);
+        EXPECT_TRUE(view->hasFocus());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), kLong);
+        // The keys move and select only: the text stays as it was.
+        QTest::keyClick(view, Qt::Key_X);
+        EXPECT_EQ(view->toPlainText(), kLong);
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_TRUE(
+            test::WaitUntil([&] { return Panel->findChild<TStatusTextBox*>() == nullptr; }, 2000));
+        EXPECT_TRUE(test::WaitUntil([&] { return Panel->hasFocus(); }, 2000));
+    }
+    // And by the menu.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              Panel->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Panel, &menuKey);
+    auto* menu = Panel->findChild<QMenu*>(QStringLiteral("StatusMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(QStringLiteral("actWholeStatus"))->trigger();
+    menu->close();
+    auto* box = Panel->findChild<TStatusTextBox*>();
+    ASSERT_NE(box, nullptr);
+    box->reject();
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return Panel->findChild<TStatusTextBox*>() == nullptr; }, 2000));
+
+    Panel->setText(QString());
+    QTest::keyClick(Panel, Qt::Key_Return);
+    EXPECT_EQ(Panel->findChild<TStatusTextBox*>(), nullptr);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "SilentResolver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace korvane;
 using korvane::test::HttpResponse;
@@ -187,13 +190,16 @@ TEST_F(VersionCheckTest, SplashShowsWhileTheCheckWaitsUntilAQuestionOrTheWindow)
         bool duringCheck = false;
         bool atQuestion = true;
         TMainFormSettings settings;
-        settings.FetchVersion = [&](const std::string&, std::string& body) {
-            duringCheck = SplashShown();
+        // The fetch runs on a thread of its own while the window's thread
+        // keeps its events going: the splash is looked at from there.
+        settings.FetchVersion = [document](const std::string&, std::string& body) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             body = document;
         };
         settings.Desktop = &Desktop;
         Desktop.OnAsk = [&] { atQuestion = SplashShown(); };
         test::LeaveWebPanesEmpty(settings);
+        QTimer::singleShot(100, [&] { duringCheck = SplashShown(); });
         {
             TMainForm form(settings);
             EXPECT_TRUE(duringCheck);
@@ -214,6 +220,34 @@ TEST_F(VersionCheckTest, SplashShowsWhileTheCheckWaitsUntilAQuestionOrTheWindow)
     test::LeaveWebPanesEmpty(settings);
     TMainForm form(settings);
     EXPECT_FALSE(SplashShown());
+}
+
+// Closing the start-up picture (Alt+F4, or a click) gives up the wait: the
+// program starts at once, without the check, and asks nothing when the
+// document arrives later.
+TEST_F(VersionCheckTest, ClosingTheSplashStartsTheProgramWithoutTheCheck) {
+    TMainFormSettings settings;
+    settings.FetchVersion = [](const std::string&, std::string& body) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        body = "1.02";
+    };
+    settings.Desktop = &Desktop;
+    test::LeaveWebPanesEmpty(settings);
+    QTimer::singleShot(100, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QStringLiteral("StartSplash"))
+                window->close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TMainForm form(settings);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(SplashShown());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    QApplication::processEvents();
+    EXPECT_TRUE(Desktop.Questions.empty());
 }
 
 } // namespace
