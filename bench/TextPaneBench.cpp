@@ -156,7 +156,11 @@ void BM_NestedBlocks(benchmark::State& state) {
         PutPage(site, NestedBlocks(static_cast<int>(state.range(0))));
     });
 }
-BENCHMARK(BM_NestedBlocks)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NestedBlocks)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // One paragraph of nearly the whole page bound, in words and as one word.
 void BM_OneHugeLine(benchmark::State& state) {
@@ -198,10 +202,7 @@ void BM_ImagesThatUnpackLarge(benchmark::State& state) {
         PutPage(site, ImagesPage(images));
     });
 }
-BENCHMARK(BM_ImagesThatUnpackLarge)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_ImagesThatUnpackLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // As many data: images as the page's bound holds (about 11 KB written, 8 MiB
 // decoded each).

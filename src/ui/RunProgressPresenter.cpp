@@ -282,8 +282,8 @@ QString WithoutIdText(const TListingTraces& traces, bool lead) {
     if (traces.WithoutId == 0)
         return QString();
     return (lead ? Text("结果不完整：") : QString()) +
-           Text("%1件宝贝的链接中没有宝贝ID，无法判断是否降权（重试也无法判断，请在淘宝中查看），"
-                "排名表中标为“无法读取宝贝ID”。")
+           Text("%1件宝贝的链接中没有宝贝ID，重试也无法判断是否降权。排名表中标为“无法读取宝贝ID”，"
+                "请在淘宝中查看。")
                .arg(CountText(traces.WithoutId));
 }
 

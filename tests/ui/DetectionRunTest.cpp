@@ -442,8 +442,9 @@ TEST_F(VerdictTruthTest, ItemTakenDownSlidesTheNextOntoAReadPage) {
     Run();
     EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
     EXPECT_EQ(StatusText(),
-              "结果不完整：默认排序在读取时有变动。1件销量排序中的宝贝没有读到，"
-              "排名可能不准。已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "结果不完整：默认排序在读取时有变动，请稍后重试。"
+              "已比较的99件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+              "1件销量排序中的宝贝没有读到，排名可能不准。"
               "淘宝的列表在读取时有变动：1件宝贝复核时在销量排序中找到，未计为降权。");
 }
 
@@ -470,9 +471,9 @@ TEST_F(VerdictTruthTest, ItemWithoutIdIsMarkedNotAccused) {
     Run();
     EXPECT_EQ(Form->Grid2().Cell(demoted::kId, 1), "");
     EXPECT_EQ(CellsSaying(Form->Grid3(), ranking::kVerdict, texts::kNoIdVerdict), 1);
-    EXPECT_EQ(StatusText(), "结果不完整：1件宝贝的链接中没有宝贝ID，无法判断是否降权，"
-                            "排名表中标为“无法读取宝贝ID”。已比较的30件宝贝中，降权宝贝0件，"
-                            "重要宝贝被隐性降权0件。");
+    EXPECT_EQ(StatusText(), "结果不完整：1件宝贝的链接中没有宝贝ID，重试也无法判断是否降权。"
+                            "已比较的30件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+                            "排名表中标为“无法读取宝贝ID”，请在淘宝中查看。");
 }
 
 // The pushed-down best seller's default page fails; the 2nd to 10th sellers
@@ -520,9 +521,9 @@ TEST_F(VerdictTruthTest, DefaultListingShowingAnItemTwiceIsOneItemAndNamed) {
     Run();
     EXPECT_EQ(Form->Grid1().RowCount(), 100 + 2);
     EXPECT_EQ(Form->Grid3().RowCount(), 100 + 2);
-    EXPECT_EQ(StatusText(),
-              "结果不完整：默认排序在读取时有变动。1件宝贝读到两次（只算一次），"
-              "排名可能不准。已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。");
+    EXPECT_EQ(StatusText(), "结果不完整：默认排序在读取时有变动，请稍后重试。"
+                            "已比较的100件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+                            "1件宝贝读到两次（只算一次），排名可能不准。");
 }
 
 } // namespace

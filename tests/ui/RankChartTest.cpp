@@ -439,8 +439,11 @@ TEST_F(RankChartTest, ChartFollowsWhatTheRunCompared) {
     Run(QString::fromUtf8("partial"));
     ShowChart();
     const auto* status = Find<QLabel>("sbar");
+    // W on the failed page's side of the compared ones may stand behind the
+    // two items that page held: no place it earns can be counted, so no top
+    // seller is called pushed down.
     EXPECT_EQ(Chart()->Title().toStdString(),
-              (QString::fromUtf8("partial：") + Counts(3, 1, 0) + QString::fromUtf8("（") +
+              (QString::fromUtf8("partial：") + Counts(3, 0, 0) + QString::fromUtf8("（") +
                TRunProgressPresenter::LeadOf(status->text()) + QString::fromUtf8("）"))
                   .toStdString());
     EXPECT_TRUE(status->text().startsWith(
@@ -485,7 +488,7 @@ TEST_F(RankChartTest, LongTitleWrapsWholeWithItsTooltipAndItsPicture) {
     const QString nick = QString::fromUtf8("一家名字起得特别长的女装旗舰店<官方>&直营店铺");
     Run(nick);
     ShowChart();
-    const QString counts = nick + QString::fromUtf8("：") + Counts(3, 1, 0);
+    const QString counts = nick + QString::fromUtf8("：") + Counts(3, 0, 0);
     const QString scope = QString::fromUtf8("（") +
                           TRunProgressPresenter::LeadOf(Find<QLabel>("sbar")->text()) +
                           QString::fromUtf8("）");

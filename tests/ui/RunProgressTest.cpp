@@ -182,17 +182,23 @@ TEST_F(RunProgressTest, EscInTheDefaultPassAnalysesThePagesRead) {
                     [table] { QTest::keyClick(table, Qt::Key_Escape); });
 
     EXPECT_EQ(StatusPanel()->text(),
-              QString::fromUtf8("结果不确定：1件宝贝未能确认是否降权。它们在销量排序中没有读到，"
-                                "复核时已停止，未计为降权，排名表中标为“未能确认是否降权”。"
-                                "已停止：默认排序只读到第2页，结果只含前2页的宝贝。"
-                                "已比较的6件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"))
+              QString::fromUtf8("结果不确定：1件宝贝未能确认是否降权，请重试。"
+                                "已比较的6件宝贝中，降权宝贝0件，重要宝贝被隐性降权0件。"
+                                "该宝贝在销量排序中没有读到：复核时已停止。"
+                                "未计为降权，排名表中标为“未能确认是否降权”。"
+                                "已停止：默认排序只读到第2页，结果只含前2页的宝贝，"
+                                "按“探测”可重新读取。"))
         << StatusPanel()->text().toStdString();
     const std::vector<FixtureItem> read(defaultOrder.begin(), defaultOrder.begin() + 6);
     // The stop came before the second look: item 1 is not accused, and no
     // earned place can be counted past the pages read.
     TListingCoverage coverage{false, false, std::nullopt, {"101"}};
     coverage.UnknownItems = std::nullopt;
-    const ExpectedTables expected(salesOrder, read, coverage);
+    ExpectedTables expected(salesOrder, read, coverage);
+    // No all-clear beside the unsettled item.
+    EXPECT_EQ(expected.Data2.Cell(demoted::kTitle, 1), Gbk("已读的6个宝贝中没有被降权宝贝"));
+    expected.Data2.SetCell(demoted::kTitle, 1,
+                           Gbk("已读的6个宝贝中1个未能确认是否降权，其余没有被降权宝贝"));
     ExpectSameCells(Form->Grid1(), expected.Data1, "sgData1");
     ExpectSameCells(Form->Grid2(), expected.Data2, "sgData2");
     ExpectSameCells(Form->Grid3(), expected.Data3, "sgData3");

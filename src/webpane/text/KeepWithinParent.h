@@ -25,8 +25,8 @@ private:
 
     QWidget* Widget;
     QWidget* Parent = nullptr;
-    QRect Wanted;  // as the widget was last given
-    QRect Fitted;  // as it was last fitted
+    QRect Wanted; // as the widget was last given
+    QRect Fitted; // as it was last fitted
 };
 
 } // namespace korvane

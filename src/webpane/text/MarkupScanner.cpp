@@ -70,28 +70,37 @@ bool TMarkupScanner::Next(TPiece& piece) {
 }
 
 bool TMarkupScanner::IsVoid(const QString& name) {
-    static const QSet<QString> kVoid{QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("basefont"), QStringLiteral("br"),
-                                     QStringLiteral("col"),   QStringLiteral("embed"), QStringLiteral("frame"),    QStringLiteral("hr"),
-                                     QStringLiteral("img"),   QStringLiteral("input"), QStringLiteral("isindex"),  QStringLiteral("link"),
-                                     QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),   QStringLiteral("track"),
-                                     QStringLiteral("wbr"),   QStringLiteral("keygen")};
+    static const QSet<QString> kVoid{
+        QStringLiteral("area"),  QStringLiteral("base"),    QStringLiteral("basefont"),
+        QStringLiteral("br"),    QStringLiteral("col"),     QStringLiteral("embed"),
+        QStringLiteral("frame"), QStringLiteral("hr"),      QStringLiteral("img"),
+        QStringLiteral("input"), QStringLiteral("isindex"), QStringLiteral("link"),
+        QStringLiteral("meta"),  QStringLiteral("param"),   QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr"),     QStringLiteral("keygen")};
     return kVoid.contains(name);
 }
 
 bool TMarkupScanner::ClosesItself(const QString& name) {
     static const QSet<QString> kOptional{
-        QStringLiteral("p"),     QStringLiteral("li"),    QStringLiteral("dt"),    QStringLiteral("dd"),    QStringLiteral("tr"),       QStringLiteral("td"),
-        QStringLiteral("th"),    QStringLiteral("option"), QStringLiteral("thead"), QStringLiteral("tbody"), QStringLiteral("tfoot"),    QStringLiteral("colgroup"),
-        QStringLiteral("html"),  QStringLiteral("head"),  QStringLiteral("body"),  QStringLiteral("optgroup"), QStringLiteral("rt"),     QStringLiteral("rp")};
+        QStringLiteral("p"),        QStringLiteral("li"),     QStringLiteral("dt"),
+        QStringLiteral("dd"),       QStringLiteral("tr"),     QStringLiteral("td"),
+        QStringLiteral("th"),       QStringLiteral("option"), QStringLiteral("thead"),
+        QStringLiteral("tbody"),    QStringLiteral("tfoot"),  QStringLiteral("colgroup"),
+        QStringLiteral("html"),     QStringLiteral("head"),   QStringLiteral("body"),
+        QStringLiteral("optgroup"), QStringLiteral("rt"),     QStringLiteral("rp")};
     return kOptional.contains(name);
 }
 
 bool TMarkupScanner::BreaksText(const QString& name) {
     static const QSet<QString> kBreaks{
-        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("body"),  QStringLiteral("br"),    QStringLiteral("caption"), QStringLiteral("center"),
-        QStringLiteral("dd"),      QStringLiteral("div"),        QStringLiteral("dl"),    QStringLiteral("dt"),    QStringLiteral("form"),    QStringLiteral("h1"),
-        QStringLiteral("h2"),      QStringLiteral("h3"),         QStringLiteral("h4"),    QStringLiteral("h5"),    QStringLiteral("h6"),      QStringLiteral("hr"),
-        QStringLiteral("li"),      QStringLiteral("ol"),         QStringLiteral("p"),     QStringLiteral("pre"),   QStringLiteral("table"),   QStringLiteral("td"),
+        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("body"),
+        QStringLiteral("br"),      QStringLiteral("caption"),    QStringLiteral("center"),
+        QStringLiteral("dd"),      QStringLiteral("div"),        QStringLiteral("dl"),
+        QStringLiteral("dt"),      QStringLiteral("form"),       QStringLiteral("h1"),
+        QStringLiteral("h2"),      QStringLiteral("h3"),         QStringLiteral("h4"),
+        QStringLiteral("h5"),      QStringLiteral("h6"),         QStringLiteral("hr"),
+        QStringLiteral("li"),      QStringLiteral("ol"),         QStringLiteral("p"),
+        QStringLiteral("pre"),     QStringLiteral("table"),      QStringLiteral("td"),
         QStringLiteral("th"),      QStringLiteral("tr"),         QStringLiteral("ul")};
     return kBreaks.contains(name);
 }

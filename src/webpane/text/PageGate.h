@@ -13,7 +13,7 @@ struct TPageStructure {
     int TableDepth = 0;
     int TableCells = 0;
     int NestingDepth = 0;
-    int LongestParagraph = 0; // characters between two breaks of the text
+    int LongestParagraph = 0;  // characters between two breaks of the text
     int ParagraphElements = 0; // the most elements between two breaks
 };
 
@@ -25,7 +25,14 @@ struct TPageStructure {
 // anything out.
 class TPageGate {
 public:
-    enum class TVerdict { Rich, TooDeepTables, TooManyCells, TooDeep, TooManyElements, TooLongParagraph };
+    enum class TVerdict {
+        Rich,
+        TooDeepTables,
+        TooManyCells,
+        TooDeep,
+        TooManyElements,
+        TooLongParagraph
+    };
 
     static TPageStructure Measure(const QString& html);
     static TVerdict Judge(const TPageStructure& page, const TTextPaneLimits& limits);

@@ -10,16 +10,18 @@ namespace {
 
 // The entities a publisher's page uses; any other stays as written.
 QString Entity(QStringView name) {
-    static const QHash<QString, QString> kNamed{
-        {QStringLiteral("nbsp"), QStringLiteral(" ")}, {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("quot"), QStringLiteral("\"")}, {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("copy"), QString(QChar(0xa9))}, {QStringLiteral("middot"), QString(QChar(0xb7))}};
+    static const QHash<QString, QString> kNamed{{QStringLiteral("nbsp"), QStringLiteral(" ")},
+                                                {QStringLiteral("lt"), QStringLiteral("<")},
+                                                {QStringLiteral("gt"), QStringLiteral(">")},
+                                                {QStringLiteral("amp"), QStringLiteral("&")},
+                                                {QStringLiteral("quot"), QStringLiteral("\"")},
+                                                {QStringLiteral("apos"), QStringLiteral("'")},
+                                                {QStringLiteral("copy"), QString(QChar(0xa9))},
+                                                {QStringLiteral("middot"), QString(QChar(0xb7))}};
     if (name.startsWith(u'#')) {
         bool ok = false;
-        const uint code = name.startsWith(u"#x", Qt::CaseInsensitive)
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
+        const uint code = name.startsWith(u"#x", Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
+                                                                      : name.mid(1).toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10ffff && QChar::isPrint(static_cast<char32_t>(code)))
             return QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
         return {};

@@ -16,13 +16,13 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
-#include <cctype>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTimer>
+#include <cctype>
 
 #include <algorithm>
 #include <optional>
@@ -150,12 +150,13 @@ std::string CharsetAfter(const std::string& text, std::size_t at) {
     if (i >= text.size() || text[i] != '=')
         return {};
     ++i;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '"' || text[i] == '\''))
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '"' || text[i] == '\''))
         ++i;
     std::size_t end = i;
-    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
-                                 text[end] == '-' || text[end] == '_' || text[end] == '.' ||
-                                 text[end] == ':'))
+    while (end < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '-' ||
+            text[end] == '_' || text[end] == '.' || text[end] == ':'))
         ++end;
     return text.substr(i, end - i);
 }

@@ -102,9 +102,9 @@ private:
     // A page as the fetch's thread made it ready to show.
     struct TFetched {
         bool Ok = false;
-        QString Html;     // laid out as rich text
-        QString Text;     // or, when it is too complex for that, its text alone
-        QString Reason;   // why it is shown as text alone
+        QString Html;   // laid out as rich text
+        QString Text;   // or, when it is too complex for that, its text alone
+        QString Reason; // why it is shown as text alone
         QString Error;
     };
     // An image the page names: an http address to fetch, or the bytes of a

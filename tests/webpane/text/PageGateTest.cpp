@@ -58,8 +58,7 @@ TEST(PageGateTest, HostilePagesAreJudgedBeforeLayout) {
         {"a huge preformatted line", "<pre>" + std::string(30000, 'x') + "</pre>",
          TVerdict::TooLongParagraph},
         // What a page leaves open by the rules of HTML, and what is no text.
-        {"paragraphs and items never closed", Repeat("<p>text<li>item<br>", 3000),
-         TVerdict::Rich},
+        {"paragraphs and items never closed", Repeat("<p>text<li>item<br>", 3000), TVerdict::Rich},
         {"preformatted lines", "<pre>" + Repeat(std::string(100, 'x') + "\n", 1000) + "</pre>",
          TVerdict::Rich},
         {"markup inside a script or a comment",
@@ -90,14 +89,14 @@ TEST(PageGateTest, TheMeasuresOfAPage) {
 // A page shown as its text alone: its words, a line a paragraph, no line
 // longer than the bound, no markup, script or style.
 TEST(PageTextTest, TheTextOfAPageInBoundedLines) {
-    const QString text = TPageText::Of(
-        QStringLiteral("<html><head><title>T</title><style>p{}</style></head><body>"
-                       "<h1>Head</h1><p>one &amp; two&nbsp;three &#x4E2D;&#25991;</p>"
-                       "<table><tr><td>a</td><td>b</td></tr></table>"
-                       "<script>var x = '<p>no</p>';</script>"
-                       "<p>  spaced \n\n out  </p><p>") +
-            QString(25, u'z') + QStringLiteral("</p></body></html>"),
-        10);
+    const QString text =
+        TPageText::Of(QStringLiteral("<html><head><title>T</title><style>p{}</style></head><body>"
+                                     "<h1>Head</h1><p>one &amp; two&nbsp;three &#x4E2D;&#25991;</p>"
+                                     "<table><tr><td>a</td><td>b</td></tr></table>"
+                                     "<script>var x = '<p>no</p>';</script>"
+                                     "<p>  spaced \n\n out  </p><p>") +
+                          QString(25, u'z') + QStringLiteral("</p></body></html>"),
+                      10);
     EXPECT_EQ(text, QString::fromUtf8("Head\none & two\nthree 中文\na b\nspaced out\n"
                                       "zzzzzzzzzz\nzzzzzzzzzz\nzzzzz\n"));
 }

@@ -20,8 +20,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QWheelEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -350,25 +350,25 @@ TEST_F(TextWebPaneTest, PicturesOfEveryAnswerWhilePanesComeAndGo) {
     const std::string tall = TallPng();
     LoopbackServer cut, slow, silent;
     cut.Start({[&tall](LoopbackPeer& peer) {
-                   peer.ReadRequestHead();
-                   peer.Send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                             std::to_string(tall.size() + 1000) + "\r\n\r\n" +
-                             tall.substr(0, tall.size() / 2));
-                   peer.Close();
-               }},
+                  peer.ReadRequestHead();
+                  peer.Send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                            std::to_string(tall.size() + 1000) + "\r\n\r\n" +
+                            tall.substr(0, tall.size() / 2));
+                  peer.Close();
+              }},
               true);
     slow.Start({[&tall](LoopbackPeer& peer) {
-                    peer.ReadRequestHead();
-                    peer.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tall.size()) +
-                              "\r\n\r\n");
-                    peer.Trickle(tall.substr(0, 40), std::chrono::milliseconds(20));
-                    peer.Send(tall.substr(40));
-                }},
+                   peer.ReadRequestHead();
+                   peer.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tall.size()) +
+                             "\r\n\r\n");
+                   peer.Trickle(tall.substr(0, 40), std::chrono::milliseconds(20));
+                   peer.Send(tall.substr(40));
+               }},
                true);
     silent.Start({[](LoopbackPeer& peer) {
-                      peer.ReadRequestHead();
-                      peer.Pause(std::chrono::milliseconds(1500));
-                  }},
+                     peer.ReadRequestHead();
+                     peer.Pause(std::chrono::milliseconds(1500));
+                 }},
                  true);
     Site.Put("/ok.png", "image/png", tall);
     Site.Put("/text.png", "image/png", "<html><body>not a picture</body></html>");
@@ -377,7 +377,8 @@ TEST_F(TextWebPaneTest, PicturesOfEveryAnswerWhilePanesComeAndGo) {
         "data:image/png;base64," + QByteArray::fromStdString(Png(3, 3)).toBase64().toStdString();
     Site.Put("/pictures.html", "text/html",
              "<html><body><p>pictures</p><img src=\"/missing.png\"><img src=\"/text.png\">"
-             "<img src=\"" + data + "\"><img src=\"/huge.png\"><img src=\"" + cut.Url("/cut.png") +
+             "<img src=\"" +
+                 data + "\"><img src=\"/huge.png\"><img src=\"" + cut.Url("/cut.png") +
                  "\"><img src=\"" + slow.Url("/slow.png") + "\"><img src=\"" +
                  silent.Url("/silent.png") + "\"><img src=\"/ok.png\"></body></html>");
     TTextPaneLimits limits;
@@ -585,9 +586,8 @@ TEST_F(TextWebPaneTest, LongPagesScrollAndWrapWithinTheTab) {
     pane->setFocus();
     const QPoint middle = pane->viewport()->rect().center();
     for (int click = 0; click < 4; ++click) {
-        QWheelEvent wheel(middle, pane->viewport()->mapToGlobal(middle), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(middle, pane->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pane->viewport(), &wheel);
     }
     // A click moves the page by lines, not a pixel or two.

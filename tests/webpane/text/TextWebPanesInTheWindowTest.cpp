@@ -68,7 +68,12 @@ TEST(TextWebPanesInTheWindowTest, EachPaneShowsItsPageAndLinksOpenInTheBrowser) 
 // A red 2 x 120 PNG, written out: reading or writing a picture through Qt
 // here would find Qt's image plug-ins on the window's thread before the
 // panes' picture threads do, and hide the crash this test is for.
-const std::string kLogoPng("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x78\x08\x02\x00\x00\x00\x57\x6d\xb4\xd4\x00\x00\x00\x16\x49\x44\x41\x54\x78\xda\x63\xf8\xcf\xc0\x00\x44\x0c\xa3\xd4\x28\x35\x4a\x91\x4f\x01\x00\x3f\x9f\xef\x11\x5f\xa1\xe7\x5e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 79);
+const std::string
+    kLogoPng("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00"
+             "\x00\x00\x78\x08\x02\x00\x00\x00\x57\x6d\xb4\xd4\x00\x00\x00\x16\x49\x44\x41\x54\x78"
+             "\xda\x63\xf8\xcf\xc0\x00\x44\x0c\xa3\xd4\x28\x35\x4a\x91\x4f\x01\x00\x3f\x9f\xef\x11"
+             "\x5f\xa1\xe7\x5e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+             79);
 
 // The publisher's pages with a picture each, as every real site's are: one
 // answered, one missing, one not a picture. The window starts, every pane
@@ -81,9 +86,12 @@ TEST(TextWebPanesInTheWindowTest, PagesWithPicturesShowAndTheWindowCloses) {
     LoopbackSite site;
     site.Put("/logo.png", "image/png", kLogoPng);
     site.Put("/text.png", "image/png", "<html><body>not here</body></html>");
-    site.Put("/home.html", "text/html", "<html><body><p>home</p><img src=\"/logo.png\"></body></html>");
-    site.Put("/note.html", "text/html", "<html><body><p>note</p><img src=\"/gone.png\"></body></html>");
-    site.Put("/soft.html", "text/html", "<html><body><p>soft</p><img src=\"/text.png\"></body></html>");
+    site.Put("/home.html", "text/html",
+             "<html><body><p>home</p><img src=\"/logo.png\"></body></html>");
+    site.Put("/note.html", "text/html",
+             "<html><body><p>note</p><img src=\"/gone.png\"></body></html>");
+    site.Put("/soft.html", "text/html",
+             "<html><body><p>soft</p><img src=\"/text.png\"></body></html>");
     for (int start = 0; start < 6; ++start) {
         SCOPED_TRACE(start);
         TRecordingDesktop desktop;
@@ -111,8 +119,8 @@ TEST(TextWebPanesInTheWindowTest, PagesWithPicturesShowAndTheWindowCloses) {
                 << name;
         }
         auto* home = form->findChild<TWebPane*>(QStringLiteral("adweb"));
-        EXPECT_TRUE(WaitUntil([&] { return home->document()->size().height() >= 120.0; },
-                              kPageWaitMs));
+        EXPECT_TRUE(
+            WaitUntil([&] { return home->document()->size().height() >= 120.0; }, kPageWaitMs));
         form.reset();
     }
 }
