@@ -877,6 +877,10 @@ TEST_F(CrawlTest, ReaderThreadEndsWithTheCrawlHoweverItEnds) {
         EXPECT_EQ(worker.Report().Sales.End,
                   c.handOverFails ? TPassEnd::HandOverFailed : TPassEnd::EndMarker);
         EXPECT_EQ(during, before + 1); // the reader, while the crawl runs
+        // A joined thread may stay listed by the system a moment longer.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (ThreadCount() != before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(ThreadCount(), before);
     }
 }
