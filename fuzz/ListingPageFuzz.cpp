@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 using namespace korvane;
 
@@ -22,20 +25,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int items = worker.ReadPage(TPass::Default, page).Items;
     (void)IsLastListingPage(page);
 
-    // Both passes cut the same pieces; ranks count from 1 in listing order.
+    // Both passes cut the same pieces; the sales pass keeps each, the
+    // default pass an item shown again only at its first place; ranks count
+    // from 1 in listing order.
     if (sales != items || lists.SalesOrderList.size() != static_cast<std::size_t>(sales) ||
-        lists.DefaultList.size() != static_cast<std::size_t>(items))
+        lists.DefaultList.size() > static_cast<std::size_t>(items))
         __builtin_trap();
-    for (std::size_t i = 0; i < lists.DefaultList.size(); ++i)
-        if (lists.DefaultList[i].Rank != static_cast<std::int32_t>(i) + 1 ||
-            lists.DefaultList[i].ID != lists.SalesOrderList[i].ID)
+    std::set<std::string> seen;
+    std::vector<std::string> firstIds;
+    for (const TItemRecordInfo& record : lists.SalesOrderList)
+        if (!record.ID.empty() && seen.insert(record.ID).second)
+            firstIds.push_back(record.ID);
+    std::vector<std::string> defaultIds;
+    for (std::size_t i = 0; i < lists.DefaultList.size(); ++i) {
+        if (lists.DefaultList[i].Rank != static_cast<std::int32_t>(i) + 1)
             __builtin_trap();
-    // The sales pass's lowest figure is the lowest of the figures read.
+        if (!lists.DefaultList[i].ID.empty())
+            defaultIds.push_back(lists.DefaultList[i].ID);
+    }
+    if (defaultIds != firstIds)
+        __builtin_trap();
+    // The sales pass's lowest figure is the lowest of the figures read: the
+    // default pass's items are those pieces less the repeated ones.
     std::optional<std::int32_t> lowest;
     for (const TItemInfo& item : lists.DefaultList)
         if (item.SalesRead && (!lowest || item.Sales < *lowest))
             lowest = item.Sales;
-    if (lowest != salesYield.LowestSales)
+    const bool repeated = lists.DefaultList.size() != static_cast<std::size_t>(items);
+    if (!repeated && lowest != salesYield.LowestSales)
+        __builtin_trap();
+    if (repeated && lowest && (!salesYield.LowestSales || *lowest < *salesYield.LowestSales))
         __builtin_trap();
     return 0;
 }
