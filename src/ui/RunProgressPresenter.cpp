@@ -179,9 +179,10 @@ QString SalesCutText(const TPassOutcome& sales, const TAnalysisSummary& summary,
                                   : Text("淘宝最多列出%1页，销量排序未列全").arg(kMaxPagesPerPass);
     // Another run meets the same limit (said once).
     const QString rerun = limitSaid ? QString() : Text("，重试也读不到更多");
+    // The reason in a sentence of its own: the lead must fit the status bar.
     if (!sales.LastPageLowestSales)
         return cut + rerun +
-               Text("：其第%1页没有可读的销量，未列出的宝贝都计为降权。").arg(sales.LastPage);
+               Text("。销量排序第%1页没有可读的销量，未列出的宝贝都计为降权。").arg(sales.LastPage);
     if (summary.PastCut == 0)
         return cut + Text("，只列到销量%1笔为止").arg(summary.CutSales) + rerun + Text("。");
     // The count after a full stop: the lead must fit the status bar.

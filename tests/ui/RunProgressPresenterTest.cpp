@@ -278,9 +278,9 @@ std::vector<EndCase> Endings() {
         {"sales cut without a figure on its last page",
          {SalesToTheLimit(E::PageLimit, std::nullopt), whole},
          {120, 20, 0, 0, 1},
-         "淘宝最多列出100页，销量排序未列全，重试也读不到更多：其第100页没有可读的销"
-         "量，未列出的宝贝都计为降权。"
-         "已比较的120件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"},
+         "淘宝最多列出100页，销量排序未列全，重试也读不到更多。"
+         "已比较的120件宝贝中，降权宝贝20件，重要宝贝被隐性降权1件。"
+         "销量排序第100页没有可读的销量，未列出的宝贝都计为降权。"},
         // Both listings cut, in either form of the limit each: both sentences.
         {"both cut",
          {SalesToTheLimit(E::PageLimit, 397), Pass(E::PageLimit, 100, 4200, 100)},
