@@ -288,12 +288,13 @@ TRunThread::TPageYield TRunThread::ReadPage(TPass pass, std::string_view page) {
         for (std::string_view piece : pieces) {
             // An item the listing shows again is one item, at its first
             // place; the second showing is a trace of a listing that moved.
-            // One without an id is told by its title and price (an id never
-            // starts with a zero byte).
+            // One without an id is told by its title and price. The kind of
+            // key leads, so no id, whatever bytes it holds, meets a title.
             const std::string_view id = CutItemId(piece);
-            std::string key(id);
+            std::string key = "i";
+            key.append(id);
             if (id.empty()) {
-                key.assign(1, '\0');
+                key.assign("t");
                 key.append(CutItemTitle(piece));
                 key += '\0';
                 key.append(CutItemPrice(piece));
