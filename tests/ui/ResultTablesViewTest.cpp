@@ -448,21 +448,21 @@ TEST_F(ResultTablesViewTest, EveryHeaderShowsWholeBesideItsArrow) {
     FillRanking({{"a", "5", "30.00", "1", "3", "2"}, {"b", "12", "10.00", "3", "1", "-2"}});
     QHeaderView* header = View("sgData3")->horizontalHeader();
     for (int column = 1; column < static_cast<int>(ranking::kColumns.size()); ++column) {
-        const TColumnSpec& spec = ranking::kColumns[static_cast<std::size_t>(column)];
-        if (spec.Width == 0 || spec.Header.empty())
+        const TColumnSpec& shape = ranking::kColumns[static_cast<std::size_t>(column)];
+        if (shape.Width == 0 || shape.Header.empty())
             continue;
         SCOPED_TRACE(column);
         const int logical = column - 1;
         PressHeader(column);
         ASSERT_EQ(header->sortIndicatorSection(), logical);
-        ASSERT_EQ(header->sectionSize(logical), spec.Width);
+        ASSERT_EQ(header->sectionSize(logical), shape.Width);
         QFont font = header->font();
         font.setBold(true);
-        const int text = QFontMetrics(font).horizontalAdvance(FromGbk(spec.Header));
+        const int text = QFontMetrics(font).horizontalAdvance(FromGbk(shape.Header));
         const QRect section(0, 0, header->sectionSize(logical), header->height());
         const QRect label = TSortHeader::LabelRect(section, text);
         // Room for the text, centred, clear of the arrow's strip.
-        EXPECT_LE(text, label.width()) << FromGbk(spec.Header).toStdString();
+        EXPECT_LE(text, label.width()) << FromGbk(shape.Header).toStdString();
         EXPECT_LE(label.left() + (label.width() + text) / 2,
                   TSortHeader::ArrowRect(section).left());
     }
