@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kPageWaitMs = 20000;
 
+// The window without its version check, its three panes showing the site's
+// home, note and soft pages.
+TMainFormSettings PanesAt(const LoopbackSite& site, TRecordingDesktop& desktop) {
+    TMainFormSettings settings;
+    settings.VersionUrl.clear();
+    settings.Desktop = &desktop;
+    settings.HomeUrl = site.Url("/home.html");
+    settings.DemotionNoteUrl = site.Url("/note.html");
+    settings.SoftwareListUrl = site.Url("/soft.html");
+    return settings;
+}
+
 // The window's panes are text panes here: each shows its page, and a link in
 // one opens in the browser, not in the pane.
 TEST(TextWebPanesInTheWindowTest, EachPaneShowsItsPageAndLinksOpenInTheBrowser) {
@@ -30,13 +42,7 @@ TEST(TextWebPanesInTheWindowTest, EachPaneShowsItsPageAndLinksOpenInTheBrowser) 
     site.Put("/note.html", "text/html", "<html><body><p>note</p></body></html>");
     site.Put("/soft.html", "text/html", "<html><body><p>soft</p></body></html>");
     TRecordingDesktop desktop;
-    TMainFormSettings settings;
-    settings.VersionUrl.clear();
-    settings.Desktop = &desktop;
-    settings.HomeUrl = site.Url("/home.html");
-    settings.DemotionNoteUrl = site.Url("/note.html");
-    settings.SoftwareListUrl = site.Url("/soft.html");
-    TMainForm form(settings);
+    TMainForm form(PanesAt(site, desktop));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -95,13 +101,7 @@ TEST(TextWebPanesInTheWindowTest, PagesWithPicturesShowAndTheWindowCloses) {
     for (int start = 0; start < 6; ++start) {
         SCOPED_TRACE(start);
         TRecordingDesktop desktop;
-        TMainFormSettings settings;
-        settings.VersionUrl.clear();
-        settings.Desktop = &desktop;
-        settings.HomeUrl = site.Url("/home.html");
-        settings.DemotionNoteUrl = site.Url("/note.html");
-        settings.SoftwareListUrl = site.Url("/soft.html");
-        auto form = std::make_unique<TMainForm>(settings);
+        auto form = std::make_unique<TMainForm>(PanesAt(site, desktop));
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("MainPage"));
