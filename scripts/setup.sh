@@ -41,6 +41,7 @@ PACKAGES=(
   xauth
   openbox            # a real window manager on Xvfb: the start-up picture's test
   libxcb1-dev        # reads back the title an X server holds for a window
+  xdotool            # presses keys through the X server, as a keyboard does
 )
 
 missing=()

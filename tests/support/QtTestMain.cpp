@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {
+    // Wine passes no QT_QPA_PLATFORM on to the program: there the platform
+    // is named by KORVANE_TEST_PLATFORM ("windows" for Qt's own, on an X display).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("KORVANE_TEST_PLATFORM")
+                                       ? QByteArray("offscreen")
+                                       : qgetenv("KORVANE_TEST_PLATFORM"));
 #ifdef KORVANE_TEST_SCREENS
     // The offscreen platform's own screen (800 x 600) is smaller than the
     // window: the window tests run on a desktop's screen, 1920 x 1080 less a
