@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "AppIcon.h"
+#include "ButtonSize.h"
 #include "GbkCodec.h"
 #include "GridCopier.h"
 #include "GridView.h"
@@ -108,9 +109,9 @@ void TMainForm::CreateControls() {
     labID = Make<QLabel>(this, "labID", {8, 8, 47, 13}, Text("卖家ID："));
     txtID = Make<QLineEdit>(this, "txtID", {56, 8, 201, 18});
     txtID->setMaxLength(32767 * 1024); // no practical limit on the nick
-    btnSearch = Make<QPushButton>(this, "btnSearch", {264, 8, 75, 25}, Text("探测"));
+    btnSearch = Make<QPushButton>(this, "btnSearch", {QPoint(264, 8), kButtonSize}, Text("探测"));
     connect(btnSearch, &QPushButton::clicked, this, &TMainForm::btnSearchClick);
-    btnStop = Make<QPushButton>(this, "btnStop", {346, 8, 75, 25}, Text("停止"));
+    btnStop = Make<QPushButton>(this, "btnStop", {QPoint(346, 8), kButtonSize}, Text("停止"));
     connect(btnStop, &QPushButton::clicked, this, &TMainForm::btnStopClick);
     Stopper = new TRunStopper(btnStop, btnSearch, this);
 
@@ -139,13 +140,13 @@ void TMainForm::CreateControls() {
     for (const TSortChoice& choice : kSortChoices)
         cbSort->addItem(FromGbk(choice.Text));
     cbSort->setCurrentIndex(static_cast<int>(kInitialSortChoice));
-    btnSort = Make<QPushButton>(tabs[2], "btnSort", {176, 8, 75, 25}, Text("确定"));
+    btnSort = Make<QPushButton>(tabs[2], "btnSort", {QPoint(176, 8), kButtonSize}, Text("确定"));
     connect(btnSort, &QPushButton::clicked, this, &TMainForm::btnSortClick);
     sgData3 = Make<TGridView>(tabs[2], "sgData3", {8, 40, 977, 481}, Data3, true);
     sgData3HSB = Make<QScrollBar>(tabs[2], "sgData3HSB", {8, 496, 200, 19}, Qt::Horizontal);
     sgData3VSB = Make<QScrollBar>(tabs[2], "sgData3VSB", {968, 40, 19, 200}, Qt::Vertical);
     // The chart takes the table's place, over its scroll bars, when shown.
-    btnChart = Make<QPushButton>(tabs[2], "btnChart", {258, 8, 75, 25}, Text("图表"));
+    btnChart = Make<QPushButton>(tabs[2], "btnChart", {QPoint(258, 8), kButtonSize}, Text("图表"));
     connect(btnChart, &QPushButton::clicked, this, &TMainForm::btnChartClick);
     chtRanking = Make<TRankChart>(tabs[2], "chtRanking", {8, 40, 977, 481}, Data3, Data2);
     chtRanking->hide();

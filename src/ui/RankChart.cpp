@@ -1,5 +1,6 @@
 #include "RankChart.h"
 
+#include "ButtonSize.h"
 #include "FocusFrame.h"
 #include "GbkCodec.h"
 #include "ResultTables.h"
@@ -319,7 +320,8 @@ void TRankChart::ShowRanks() {
 
 void TRankChart::PlaceControls() {
     const int margin = 8;
-    HomeButton->setGeometry(width() - margin - 75, margin, 75, 25);
+    HomeButton->setGeometry(
+        QRect(QPoint(width() - margin - kButtonSize.width(), margin), kButtonSize));
     ShowAllButton->setGeometry(HomeButton->x() - 6 - 90, margin, 90, 25);
     ZoomHint->adjustSize();
     ZoomHint->move(margin, height() - margin - ZoomHint->height());

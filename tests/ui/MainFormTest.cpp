@@ -43,15 +43,15 @@ TEST_F(MainFormTest, ControlsAtTheirPlaces) {
     EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("Ostrevan隐形降权探测软件"));
     EXPECT_EQ(Form->size(), QSize(1009, 615));
     EXPECT_EQ(Geometry("txtID"), QRect(56, 8, 201, 18));
-    EXPECT_EQ(Geometry("btnSearch"), QRect(264, 8, 75, 25));
+    EXPECT_EQ(Geometry("btnSearch"), QRect(264, 8, 76, 25));
     EXPECT_EQ(Find<QPushButton>("btnSearch")->text(), QString::fromUtf8("探测"));
-    EXPECT_EQ(Geometry("btnStop"), QRect(346, 8, 75, 25));
+    EXPECT_EQ(Geometry("btnStop"), QRect(346, 8, 76, 25));
     EXPECT_EQ(Find<QPushButton>("btnStop")->text(), QString::fromUtf8("停止"));
     EXPECT_FALSE(Find<QPushButton>("btnStop")->isEnabled()); // only during a run
     EXPECT_FALSE(Find<QWidget>("pbRun")->isVisible());
     EXPECT_EQ(Geometry("MainPage").topLeft(), QPoint(8, 40));
     EXPECT_EQ(Geometry("cbSort"), QRect(8, 8, 161, 20));
-    EXPECT_EQ(Geometry("btnSort"), QRect(176, 8, 75, 25));
+    EXPECT_EQ(Geometry("btnSort"), QRect(176, 8, 76, 25));
     EXPECT_EQ(Find<QPushButton>("btnSort")->text(), QString::fromUtf8("确定"));
     EXPECT_EQ(Find<QLabel>("sbar")->text(), QString());
 

@@ -190,7 +190,7 @@ protected:
 };
 
 TEST_F(RankChartTest, ButtonSwitchesTheTableAndTheChart) {
-    EXPECT_EQ(ChartButton()->geometry(), QRect(258, 8, 75, 25));
+    EXPECT_EQ(ChartButton()->geometry(), QRect(258, 8, 76, 25));
     EXPECT_EQ(ChartButton()->text(), QString::fromUtf8("图表"));
     EXPECT_TRUE(ChartButton()->isEnabled());
     auto* table = Find<TGridView>("sgData3");

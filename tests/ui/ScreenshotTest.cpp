@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -33,6 +34,21 @@ using korvane::test::FixtureMarketplace;
 using korvane::test::MakeItem;
 
 namespace {
+
+// What the seller sees of part of the window (all of it by default): on a
+// desktop platform (Windows, or Wine on an X display), what the screen shows
+// there, as the window system drew it at the screen's scale; offscreen, the
+// window drawn into a picture.
+QImage Shot(QWidget& form, QRect part = {}) {
+    if (part.isNull())
+        part = form.rect();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return form.grab(part).toImage();
+    form.window()->raise();
+    QTest::qWait(200);
+    const QPoint at = form.mapToGlobal(part.topLeft());
+    return form.screen()->grabWindow(0, at.x(), at.y(), part.width(), part.height()).toImage();
+}
 
 // The window, with empty web panes (nothing may leave the machine), running
 // a detection of the sample shop against marketplace.
@@ -71,20 +87,20 @@ TEST(Screenshot, ResultTabs) {
         [status] { return status->text().startsWith(QString::fromUtf8("正在读取默认排序第2页")); },
         20000));
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-running.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-running.png").arg(dir)));
     ASSERT_TRUE(test::WaitUntil([button] { return button->isEnabled(); }, 20000));
 
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("MainPage"));
     for (int tab = 0; tab < 3; ++tab) {
         tabs->setCurrentIndex(tab);
         QTest::qWait(100);
-        EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-tab%2.png").arg(dir).arg(tab)));
+        EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-tab%2.png").arg(dir).arg(tab)));
     }
     // The ranking tab once more, as a chart.
     auto* chartButton = form->findChild<QPushButton*>(QStringLiteral("btnChart"));
     chartButton->click();
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-chart.png").arg(dir)));
 
     // Where the keyboard is, as the keys leave it: the chart reached by Tab
     // from 表格 and zoomed in by +; then the table, back by 表格, with the
@@ -99,19 +115,19 @@ TEST(Screenshot, ResultTabs) {
     key(Qt::Key_Tab);
     key(Qt::Key_Plus);
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-focus-chart.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-focus-chart.png").arg(dir)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     key(Qt::Key_Space);
     key(Qt::Key_Tab);
     for (int i = 0; i < 3; ++i)
         key(Qt::Key_Down);
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-focus-table.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-focus-table.png").arg(dir)));
 }
 
 // The bottom of the window: the ranking table's last rows above the status bar.
 QImage Bottom(QWidget& form, int height) {
-    return form.grab(QRect(0, form.height() - height, form.width(), height)).toImage();
+    return Shot(form, QRect(0, form.height() - height, form.width(), height));
 }
 
 TEST(Screenshot, CutEndingAndWrappedTitle) {
@@ -145,7 +161,7 @@ TEST(Screenshot, CutEndingAndWrappedTitle) {
     EXPECT_TRUE(Bottom(*form, 60).save(QStringLiteral("%1/korvane-cut-ending.png").arg(dir)));
     form->findChild<QPushButton*>(QStringLiteral("btnChart"))->click();
     QTest::qWait(200);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart-title.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-chart-title.png").arg(dir)));
 }
 
 // A run that could not settle two items: the sales listing moved while
@@ -175,18 +191,18 @@ TEST(Screenshot, UncertainEnding) {
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("MainPage"));
     tabs->setCurrentIndex(1);
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-demoted.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-uncertain-demoted.png").arg(dir)));
     tabs->setCurrentIndex(2);
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-ending.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-uncertain-ending.png").arg(dir)));
     auto* only = form->findChild<QWidget*>(QStringLiteral("chkUnsettled"));
     QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
     QTest::qWait(100);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-only.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-uncertain-only.png").arg(dir)));
     QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
     form->findChild<QPushButton*>(QStringLiteral("btnChart"))->click();
     QTest::qWait(200);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-uncertain-chart.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-uncertain-chart.png").arg(dir)));
 }
 
 TEST(Screenshot, LargeShopChart) {
@@ -230,10 +246,10 @@ TEST(Screenshot, LargeShopChart) {
     form->findChild<QTabWidget*>(QStringLiteral("MainPage"))->setCurrentIndex(2);
     form->findChild<QPushButton*>(QStringLiteral("btnChart"))->click();
     QTest::qWait(200);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart-large.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-chart-large.png").arg(dir)));
     form->findChild<QPushButton*>(QStringLiteral("btnChartAll"))->click();
     QTest::qWait(200);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart-large-all.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-chart-large-all.png").arg(dir)));
     // Three notches of the wheel over the top left corner of the whole shop.
     QWidget* surface = form->findChild<TRankChart*>(QStringLiteral("chtRanking"))->viewport();
     const QPoint corner(140, 90);
@@ -241,7 +257,7 @@ TEST(Screenshot, LargeShopChart) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface, &wheel);
     QTest::qWait(200);
-    EXPECT_TRUE(form->grab().save(QStringLiteral("%1/korvane-chart-large-zoomed.png").arg(dir)));
+    EXPECT_TRUE(Shot(*form).save(QStringLiteral("%1/korvane-chart-large-zoomed.png").arg(dir)));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // bar, at the start size and larger; no control reaches past its parent. The
 // ctest entries WindowOnScreenAt120Dpi, ...144Dpi and ...168Dpi run these on
 // the scaled screens of tests/ui/screens (a 1366 x 768 laptop at 125 %, a
-// 1920 x 1080 screen at 150 % and 175 %, each less a taskbar).
+// 1920 x 1080 screen at 150 % and 175 %, each less a taskbar). On a desktop
+// platform (WindowOnWineScreenAt120Dpi: Windows' own, under Wine at 125 %) what
+// the screen shows is checked too: every button drawn to its edge.
 #include "Main.h"
 
 #include "FocusFrame.h"
@@ -12,15 +14,52 @@
 #include "TestWindow.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <QtMath>
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace korvane;
 
 namespace {
+
+// What the screen shows of widget, in the screen's own pixels, one pixel
+// wider on each side than the widget reaches, so an edge rounded outward is
+// in the picture too.
+QImage OnScreen(QWidget& widget) {
+    const qreal scale = widget.devicePixelRatioF();
+    const QPoint at = widget.mapToGlobal(QPoint(0, 0));
+    const QRect device(qFloor(at.x() * scale) - 1, qFloor(at.y() * scale) - 1,
+                       qCeil(widget.width() * scale) + 3, qCeil(widget.height() * scale) + 3);
+    // grabWindow takes the window system's coordinates as logical ones.
+    return widget.screen()
+        ->grabWindow(0, qRound(device.x() / scale), qRound(device.y() / scale),
+                     qRound(device.width() / scale), qRound(device.height() / scale))
+        .toImage();
+}
+
+// Whether one of the picture's last columns is mostly a line darker than
+// the button's face: its right edge.
+bool RightEdgeDrawn(const QImage& picture) {
+    const int face = qGray(picture.pixel(picture.width() / 8, picture.height() / 2));
+    const int top = picture.height() / 4, bottom = picture.height() * 3 / 4;
+    for (int x = picture.width() - 1; x >= picture.width() - 6; --x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            dark += qGray(picture.pixel(x, y)) < face - 30 ? 1 : 0;
+        if (dark * 10 >= (bottom - top) * 8)
+            return true;
+    }
+    return false;
+}
 
 class WindowOnScreenTest : public ::testing::Test {
 protected:
@@ -125,6 +164,41 @@ TEST_F(WindowOnScreenTest, NoControlReachesPastItsParent) {
             << control->height() << " in " << control->parentWidget()->width() << " x "
             << control->parentWidget()->height();
     }
+}
+
+// What the screen shows at a fractional scale: Qt rounds each control to the
+// screen's pixels, and a 75-wide button lost its right edge at every other
+// position at 125 %.
+TEST_F(WindowOnScreenTest, EveryButtonDrawnWholeOnTheScreen) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "what a screen shows needs a desktop platform";
+    SCOPED_TRACE(Scale());
+    Form->raise();
+    Form->activateWindow();
+    auto* tabs = Find<QTabWidget>("MainPage");
+    int checked = 0;
+    // The search row and the ranking tab's, then the chart's own buttons.
+    for (const int step : {0, 2, 3}) {
+        tabs->setCurrentIndex(std::min(step, 2));
+        if (step == 3)
+            Find<QPushButton>("btnChart")->click();
+        QTest::qWait(300);
+        for (QPushButton* button : Form->findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            ++checked;
+            SCOPED_TRACE(button->objectName().toStdString() + " " + button->text().toStdString());
+            const QImage shown = OnScreen(*button);
+            if (!RightEdgeDrawn(shown)) {
+                const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+                if (!dir.isEmpty())
+                    shown.save(QStringLiteral("%1/%2.png").arg(dir, button->objectName()));
+                ADD_FAILURE() << "no right edge on screen at x "
+                              << button->mapTo(Form.get(), QPoint()).x();
+            }
+        }
+    }
+    EXPECT_GE(checked, 8);
 }
 
 } // namespace
