@@ -47,10 +47,10 @@ void TabClickTimer::Start(std::chrono::milliseconds delay) {
         Stopping = false;
         PostedCount = 0;
     }
+    const int first = Tabs.currentIndex() == 0 ? 1 : 0;
     // A thread Qt starts: posting from it sets up Qt's per-thread state,
     // which MinGW's runtime tears down wrongly at the end of a thread Qt
     // did not start.
-    const int first = Tabs.currentIndex() == 0 ? 1 : 0;
     Poster.reset(QThread::create([this, first, delay] {
         const Clock::time_point start = Clock::now() + delay;
         std::unique_lock<std::mutex> hold(Lock);

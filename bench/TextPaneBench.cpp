@@ -258,8 +258,8 @@ void Append(std::vector<double>& to, const std::vector<double>& from) {
 // page, and again once the page has settled, the other tab's header and the
 // pane's are clicked in turn at a steady pace. Each click's latency runs from
 // its posting until its tab is the current one ("click"), and until the page
-// that tab shows has been painted ("paint"); a click posted before the page
-// settled counts as during the load. A click takes the pane off the screen,
+// that tab shows has been painted ("paint"); a click posted before the load
+// was seen to settle counts as during it. A click takes the pane off the screen,
 // which spares a load its layout until the pane is back, so each iteration
 // clicks first a little later than the last: the clicks land at every stage
 // of a load, as a seller's would.
