@@ -72,7 +72,7 @@ if [[ "${KORVANE_QUICK:-0}" != 1 && "${KORVANE_WINDOWS:-1}" != 0 ]]; then
     # compiling: in the tree just built, which holds all they use, so only
     # they are compiled (under a minute); README says how to run them. Google
     # Benchmark for MinGW is built once from Debian's source package
-    # (scripts/benchmark-windows.sh, about 2 minutes, kept in ~/.cache); when
+    # (scripts/benchmark-windows.sh, under 2 minutes, kept in ~/.cache); when
     # it cannot be had, the benchmarks are skipped, and said so.
     if KORVANE_BENCHMARK_WINDOWS=$(scripts/benchmark-windows.sh); then
       echo "== the benchmarks for Windows, compiled (Google Benchmark in $KORVANE_BENCHMARK_WINDOWS)"

@@ -18,8 +18,8 @@
 # the compiler's version and the source archive -- so changing any of them
 # builds a new one beside the old. It is built and installed into a folder of
 # its own beside the cache, stamped, and only then renamed into place: a build
-# cut short leaves nothing a later run would trust. A build takes one to two
-# minutes on 2 cores.
+# cut short leaves nothing a later run would trust. A build takes about half a
+# minute on 2 idle cores (under two minutes beside another build).
 #
 # The source is Debian's package (apt-get source, checked against the signed
 # Sources index, then against the digest below). When the machine has no
