@@ -5,8 +5,9 @@
 # each fuzz target for a short while, and last the Windows round: the HTTP
 # client and the engine cross-built with MinGW-w64 and their test programs run
 # under Wine, then the whole program with the window's tests when Qt for
-# Windows is built (KORVANE_WINDOWS=0 leaves both out; tests/wine-skips.txt
-# lists the tests Wine cannot hold, and why). KORVANE_QUICK=1 runs the normal round
+# Windows is built, and the benchmarks for Windows compiled (KORVANE_WINDOWS=0
+# leaves all that out; tests/wine-skips.txt lists the tests Wine cannot hold,
+# and why). KORVANE_QUICK=1 runs the normal round
 # only. Any sanitizer report fails. The soak test (label "soak") is left out;
 # README says how to run it. The sanitizer rounds leave out the tests labelled
 # "webengine": Qt WebEngine's own Chromium code trips AddressSanitizer inside
@@ -67,6 +68,22 @@ if [[ "${KORVANE_QUICK:-0}" != 1 && "${KORVANE_WINDOWS:-1}" != 0 ]]; then
     configure_and_build windows-cross
     ctest --preset windows-cross -j"$jobs" || status=$?
     WINEPREFIX="$PWD/build-windows-qt/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    # The benchmarks for Windows are compiled here, not run, so that they keep
+    # compiling: in the tree just built, which holds all they use, so only
+    # they are compiled (under a minute); README says how to run them. Google
+    # Benchmark for MinGW is built once from Debian's source package
+    # (scripts/benchmark-windows.sh, under 2 minutes, kept in ~/.cache); when
+    # it cannot be had, the benchmarks are skipped, and said so.
+    if KORVANE_BENCHMARK_WINDOWS=$(scripts/benchmark-windows.sh); then
+      echo "== the benchmarks for Windows, compiled (Google Benchmark in $KORVANE_BENCHMARK_WINDOWS)"
+      cmake --preset windows-cross -DKORVANE_BUILD_BENCH=ON \
+        -Dbenchmark_DIR="$KORVANE_BENCHMARK_WINDOWS/lib/cmake/benchmark" >/dev/null
+      cmake --build --preset windows-cross -j"$jobs" --target korvane_bench_textpane \
+        korvane_bench_ui korvane_bench_engine || status=$?
+    else
+      echo "== SKIPPED: the benchmarks for Windows -- Google Benchmark for MinGW could not be"
+      echo "   built (scripts/benchmark-windows.sh: it needs Debian's source package)"
+    fi
   else
     echo "== SKIPPED: the window's Windows round -- no Qt for Windows in $KORVANE_QT_WINDOWS"
     echo "   and no packed kit of that name in ../shared/qt-kit/"

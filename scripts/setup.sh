@@ -22,6 +22,7 @@ PACKAGES=(
   wine64
   zip                # ./windows-zip.sh packs the Windows program
   unzip              # scripts/windows-trial.sh unpacks it
+  dpkg-dev           # dpkg-source: scripts/benchmark-windows.sh and qt-windows.sh unpack Debian's sources
   # fuzzing (fuzz/run.sh): clang with libFuzzer, and readable reports
   clang
   libclang-rt-14-dev
