@@ -31,8 +31,14 @@ QString Entity(QStringView name) {
 
 class TLines {
 public:
-    explicit TLines(int lineChars) : LineChars(lineChars) {}
+    TLines(int lineChars, int maxChars) : LineChars(lineChars), MaxChars(maxChars) {}
+    // Whether something was left out at the bound: nothing more is taken.
+    bool Full() const { return Cut; }
     void Add(QChar c) {
+        if (Text.size() >= MaxChars)
+            Cut = true;
+        if (Cut)
+            return;
         if (c.isSpace()) {
             if (Line == 0 || Text.back() == u' ')
                 return;
@@ -61,16 +67,18 @@ public:
 
 private:
     int LineChars;
+    int MaxChars;
     int Line = 0;
+    bool Cut = false;
 };
 
 } // namespace
 
-QString TPageText::Of(const QString& html, int lineChars) {
-    TLines lines(lineChars);
+QString TPageText::Of(const QString& html, int lineChars, int maxChars) {
+    TLines lines(lineChars, maxChars);
     TMarkupScanner scanner(html);
     TMarkupScanner::TPiece piece;
-    while (scanner.Next(piece)) {
+    while (!lines.Full() && scanner.Next(piece)) {
         if (piece.IsTag) {
             if (piece.Name == u"td" || piece.Name == u"th")
                 lines.Add(QChar(u' '));
@@ -94,7 +102,13 @@ QString TPageText::Of(const QString& html, int lineChars) {
             lines.Add(text[i]);
         }
     }
-    return lines.Text;
+    if (!lines.Full())
+        return lines.Text;
+    QString text = lines.Text.left(maxChars);
+    // Never half of a character written in two.
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text + QStringLiteral("\n") + QString::fromUtf8(kCutNote) + QStringLiteral("\n");
 }
 
 } // namespace korvane

@@ -47,6 +47,10 @@ inline constexpr int kTextPaneMaxParagraphElements = 500;
 // The text of a page shown as text alone is cut into lines of at most this
 // many characters, so that it too is laid out a little at a time.
 inline constexpr int kTextPaneTextLineChars = 2000;
+// And shown up to this many characters, dozens of screens: the first showing
+// of a page lays out all its text at once, and a megabyte of it held the
+// window's thread for a quarter of a second on Windows (under Wine).
+inline constexpr int kTextPaneMaxShownTextChars = 100000;
 
 struct TTextPaneLimits {
     std::int64_t PageBytes = kTextPaneMaxPageBytes;

@@ -269,7 +269,8 @@ void TWebPane::Navigate(const QString& url) {
                 const auto verdict = TPageGate::Judge(TPageGate::Measure(page->Html), limits);
                 if (verdict != TPageGate::TVerdict::Rich) {
                     page->Reason = TPageGate::Reason(verdict);
-                    page->Text = TPageText::Of(page->Html, kTextPaneTextLineChars);
+                    page->Text = TPageText::Of(page->Html, kTextPaneTextLineChars,
+                                               kTextPaneMaxShownTextChars);
                     page->Html.clear();
                 }
             }

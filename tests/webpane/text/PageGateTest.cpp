@@ -96,9 +96,22 @@ TEST(PageTextTest, TheTextOfAPageInBoundedLines) {
                                      "<script>var x = '<p>no</p>';</script>"
                                      "<p>  spaced \n\n out  </p><p>") +
                           QString(25, u'z') + QStringLiteral("</p></body></html>"),
-                      10);
+                      10, 1000);
     EXPECT_EQ(text, QString::fromUtf8("Head\none & two\nthree 中文\na b\nspaced out\n"
                                       "zzzzzzzzzz\nzzzzzzzzzz\nzzzzz\n"));
+}
+
+// Past its bound a page's text is cut, never inside a character written in
+// two (U+1F600 here), and a last line says the rest is left out.
+TEST(PageTextTest, TextPastTheBoundIsCutAndSaysSo) {
+    const QString note = QString::fromUtf8(TPageText::kCutNote);
+    const QString page = QStringLiteral("<p>abcd&#x1F600;efgh</p>");
+    EXPECT_EQ(TPageText::Of(page, 100, 4), QStringLiteral("abcd\n") + note + u'\n');
+    EXPECT_EQ(TPageText::Of(page, 100, 5), QStringLiteral("abcd\n") + note + u'\n');
+    EXPECT_EQ(TPageText::Of(page, 100, 6),
+              QStringLiteral("abcd") + QString::fromUcs4(U"\U0001F600") + u'\n' + note + u'\n');
+    EXPECT_EQ(TPageText::Of(page, 100, 100),
+              QStringLiteral("abcd") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("efgh\n"));
 }
 
 } // namespace
