@@ -9,6 +9,7 @@
 // benchmark a process (--benchmark_filter), as README says.
 #include "HostilePages.h"
 #include "LoopbackSite.h"
+#include "Median.h"
 #include "ProcessMemory.h"
 #include "QtWait.h"
 #include "TabClickTimer.h"
@@ -36,6 +37,7 @@
 
 using namespace korvane;
 using namespace korvane::test;
+using korvane::bench::Median;
 using korvane::bench::ProcessMemory;
 using korvane::bench::TabClickTimer;
 
@@ -237,14 +239,6 @@ void BM_DataImages(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DataImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 double Longest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());

@@ -10,6 +10,7 @@
 #include "ListingUrls.h"
 #include "LoopbackServer.h"
 #include "Main.h"
+#include "Median.h"
 #include "PaintRecorder.h"
 #include "QtWait.h"
 #include "RecordingDesktop.h"
@@ -36,6 +37,8 @@ using namespace korvane;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using korvane::bench::Median;
 
 constexpr int kShopItems = 4200;
 constexpr int kRunLimitMs = 120'000;
@@ -176,14 +179,6 @@ void BM_GridRepaint(benchmark::State& state) {
         cells->repaint();
 }
 BENCHMARK(BM_GridRepaint)->Unit(benchmark::kMicrosecond);
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // The run against the same pages fetched one after another with the crawl's
 // own fetch and nothing else; the counter "ratio" is run time over fetch time,
