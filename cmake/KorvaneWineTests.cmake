@@ -4,8 +4,10 @@
 # fixture "WinePrefix" before any program runs.
 set(KORVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # No display, no Mono or Gecko installers: the programs are console programs.
+# The two libraries are named with a comma, Wine's other form, as a ";" would
+# split the variable in two in a ctest environment list.
 set(KORVANE_WINE_ENV "WINEPREFIX=${KORVANE_WINE_PREFIX}" "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree=;mshtml=" "DISPLAY=")
+    "WINEDLLOVERRIDES=mscoree,mshtml=" "DISPLAY=")
 
 add_test(NAME WinePrefix COMMAND ${KORVANE_WINE} wineboot --init)
 set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${KORVANE_WINE_ENV}")
