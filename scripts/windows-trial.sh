@@ -90,6 +90,22 @@ snap() {
   if [[ -n "${2:-}" ]]; then xwd -id "$2" -silent; else xwd -root -silent; fi | convert xwd:- "$1"
 }
 
+# The program's window, once shown: the start-up picture bears its title too,
+# so it is the visible one wider than the picture (360 pixels).
+main_window() {
+  local candidate width
+  for _ in $(seq 30); do
+    for candidate in $(xdotool search --onlyvisible --name 'Ostrevan'); do
+      width=$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null | sed -n 's/^WIDTH=//p')
+      if [[ -n "$width" && "$width" -gt 400 ]]; then
+        echo "$candidate"
+        return 0
+      fi
+    done
+    sleep 1
+  done
+  return 1
+}
 # try NAME PROCESS COMMAND...: starts the program (its process's command line
 # matching PROCESS), runs a detection of the sample shop, and copies out and
 # photographs each result tab.
@@ -105,6 +121,7 @@ try() {
     return 1
   fi
   sleep 3 # the version check, the panes
+  window=$(main_window) || { echo "windows-trial: $name: only the start-up picture showed" >&2; return 1; }
   xdotool windowmove "$window" 0 0
   sleep 1
   click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
